@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package that building, running and testing need.
+set -euo pipefail
+packages=(
+  # build
+  cmake g++ make pkg-config ninja-build
+  libgtk-3-dev libwebkit2gtk-4.1-dev libsecret-1-dev libcurl4-openssl-dev
+  nlohmann-json3-dev libbrotli-dev libicu-dev libcairo2-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # fuzzing with sanitizers
+  clang libclang-rt-14-dev
+  # tests: real window, real Secret Service, test hosts with their own authority
+  xvfb xauth dbus dbus-daemon dbus-x11 gnome-keyring libsecret-tools libglib2.0-bin
+  python3 openssl iproute2 imagemagick speech-dispatcher brotli ca-certificates
+  # benchmarks
+  nodejs
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO=sudo
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
