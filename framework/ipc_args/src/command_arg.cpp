@@ -142,8 +142,8 @@ std::expected<T, std::string> command_arg(const InvokePayload& payload, std::str
   }
 }
 
-template std::expected<std::string, std::string> command_arg(const InvokePayload&,
-                                                             std::string_view, std::string_view);
+template std::expected<std::string, std::string> command_arg(const InvokePayload&, std::string_view,
+                                                             std::string_view);
 template std::expected<double, std::string> command_arg(const InvokePayload&, std::string_view,
                                                         std::string_view);
 template std::expected<float, std::string> command_arg(const InvokePayload&, std::string_view,
@@ -159,7 +159,8 @@ template std::expected<std::optional<double>, std::string> command_arg(const Inv
 template std::expected<std::optional<float>, std::string> command_arg(const InvokePayload&,
                                                                       std::string_view,
                                                                       std::string_view);
-template std::expected<std::optional<std::uint64_t>, std::string> command_arg(
-    const InvokePayload&, std::string_view, std::string_view);
+template std::expected<std::optional<std::uint64_t>, std::string> command_arg(const InvokePayload&,
+                                                                              std::string_view,
+                                                                              std::string_view);
 
 }  // namespace tovel::framework

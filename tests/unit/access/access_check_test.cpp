@@ -91,9 +91,9 @@ TEST_F(AccessCheckTest, AppTableMarkDecidesWhetherLocalAppCallsAreChecked) {
     bool passes;
   };
   const Case cases[] = {
-      {false, "ungranted", true, true},          {false, "ungranted", false, false},
+      {false, "ungranted", true, true},           {false, "ungranted", false, false},
       {false, "plugin:x|ungranted", true, false}, {false, "granted", true, true},
-      {true, "ungranted", true, false},          {true, "granted", true, false},
+      {true, "ungranted", true, false},           {true, "granted", true, false},
       {true, "plugin:x|granted", true, false},
   };
   for (const Case& c : cases) {
