@@ -93,8 +93,9 @@ void check_all_keys(benchmark::State& state, std::string_view window,
 
   state.counters["keys"] = static_cast<double>(keys.size());
   state.counters["allocations"] = static_cast<double>(made);
-  state.counters["ns_per_check"] = benchmark::Counter(
-      static_cast<double>(keys.size()) * 1e-9,
+  // Inverted rate: the time one check takes, printed with its unit ("412.3ns").
+  state.counters["per_check"] = benchmark::Counter(
+      static_cast<double>(keys.size()),
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   if (made != 0) state.SkipWithError("the access check allocated");
   if (wrong != 0) state.SkipWithError("a check gave the wrong answer");

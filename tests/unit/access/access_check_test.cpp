@@ -107,6 +107,7 @@ TEST_F(AccessCheckTest, AppTableMarkDecidesWhetherLocalAppCallsAreChecked) {
 
 TEST_F(AccessCheckTest, KeepsOnlyTheGrantsThatAdmit) {
   AccessTables tables;
+  tables.has_app_table = true;
   std::vector<CommandGrant> grants;
   grants.push_back(local_grant({"main"}));
   grants.push_back(remote_grant("https://site.example", {"main"}));

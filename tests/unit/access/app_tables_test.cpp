@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Manifests, ManifestShapeTest, testing::Values(
   ManifestShape{"core:resources", 2, 1, "allow-close", "deny-close", "allow-close", "allow-close"},
   ManifestShape{"core:tray", 24, 12, "allow-get-by-id", "deny-set-visible",
                 "allow-new", "allow-set-show-menu-on-left-click"},
-  ManifestShape{"core:webview", 36, 4, "allow-clear-all-browsing-data", "deny-webview-show",
+  ManifestShape{"core:webview", 36, 4, "allow-clear-all-browsing-data", "deny-webview-size",
                 "allow-get-all-webviews", "allow-internal-toggle-devtools"},
   ManifestShape{"core:window", 156, 28, "allow-activity-name", "deny-unminimize",
                 "allow-get-all-windows", "allow-internal-toggle-maximize"}),
