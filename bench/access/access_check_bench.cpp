@@ -4,41 +4,17 @@
 // the program counts allocations with its own operator new and fails a run that makes any.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
+#include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "tovel/build_settings.h"
 #include "tovel/config/access_tables.h"
 #include "tovel/framework/access_check.h"
 #include "tovel/url/url.h"
-
-namespace {
-
-std::atomic<std::size_t> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-  return operator new(size, tag);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -81,7 +57,7 @@ void check_all_keys(benchmark::State& state, std::string_view window,
   const std::vector<std::string>& keys = all_keys();
   std::size_t wrong = 0;
 
-  const std::size_t before = allocations.load(std::memory_order_relaxed);
+  const std::size_t before = allocations_so_far();
   for (auto _ : state) {
     for (const std::string& key : keys) {
       auto result = framework::check_access(tables(), key, caller);
@@ -89,7 +65,7 @@ void check_all_keys(benchmark::State& state, std::string_view window,
       wrong += result.has_value() != expect_pass;
     }
   }
-  const std::size_t made = allocations.load(std::memory_order_relaxed) - before;
+  const std::size_t made = allocations_so_far() - before;
 
   state.counters["keys"] = static_cast<double>(keys.size());
   state.counters["allocations"] = static_cast<double>(made);
