@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -6,8 +5,8 @@
 #include <cerrno>
 #include <chrono>
 #include <fstream>
-#include <thread>
 
+#include "test_support.h"
 #include "tovel/process/current_exe.h"
 #include "tovel/process/spawn.h"
 #include "tovel/process/system_error.h"
@@ -57,26 +56,9 @@ TEST(Spawn, StartFailuresAreSystemErrors) {
   std::remove(not_executable.c_str());
 }
 
-std::size_t child_count() {
-  std::size_t children = 0;
-  DIR* tasks = ::opendir("/proc/self/task");
-  while (const dirent* task = ::readdir(tasks)) {
-    if (task->d_name[0] == '.') continue;
-    std::ifstream in(std::string("/proc/self/task/") + task->d_name + "/children");
-    std::string pid;
-    while (in >> pid) ++children;
-  }
-  ::closedir(tasks);
-  return children;
-}
-
 TEST(Spawn, FinishedChildrenAreCollected) {
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(spawn_process({"true", {}, ChildOutput::null_device}));
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (child_count() > 0 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(5ms);
-  }
-  EXPECT_EQ(child_count(), 0u) << "ended children left as zombies";
+  EXPECT_TRUE(testing_support::wait_for_no_children(10s)) << "ended children left as zombies";
 }
 
 TEST(CurrentExe, IsThisTestProgram) {
