@@ -37,11 +37,11 @@ class FurtherWindows {
 };
 
 struct OpenWindowArgs {
-  std::string_view url;
-  std::optional<double> width;
-  std::optional<double> height;
-  std::optional<std::string_view> label;
-  std::optional<std::string_view> title;
+  std::string_view url = {};
+  std::optional<double> width = std::nullopt;
+  std::optional<double> height = std::nullopt;
+  std::optional<std::string_view> label = std::nullopt;
+  std::optional<std::string_view> title = std::nullopt;
 };
 
 // The body of tovel_open_window once the arguments are read: the address check
