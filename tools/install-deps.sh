@@ -6,6 +6,7 @@ packages=(
   cmake g++ make pkg-config ninja-build
   libgtk-3-dev libwebkit2gtk-4.1-dev libsecret-1-dev libcurl4-openssl-dev
   nlohmann-json3-dev libbrotli-dev libicu-dev libcairo2-dev
+  libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # fuzzing with sanitizers
   clang libclang-rt-14-dev
