@@ -48,7 +48,8 @@ std::string_view file_name_of(std::string_view path) {
 }
 
 process::Command installer_command(const std::string& path) {
-  process::Command command{.program = path, .args = {}, .output = process::ChildOutput::null_device};
+  process::Command command{
+      .program = path, .args = {}, .output = process::ChildOutput::null_device};
   switch (installer_kind(file_name_of(path)).value_or(InstallerKind::deb)) {
     case InstallerKind::windows_exe:
     case InstallerKind::windows_msi:

@@ -20,7 +20,8 @@ std::unexpected<std::string> refuse(AddressCommand command, Refusal refusal) {
       return std::unexpected(std::string(window ? "tovel_open_window: no panel address"
                                                 : "tovel_open_app_window: no panel address"));
     case Refusal::bad_address:
-      return std::unexpected(std::string(window ? "tovel_open_window: bad address" : "bad address"));
+      return std::unexpected(
+          std::string(window ? "tovel_open_window: bad address" : "bad address"));
     case Refusal::foreign_host:
       break;
   }

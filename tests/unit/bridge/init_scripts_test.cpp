@@ -18,17 +18,19 @@ std::string read_source(const std::string& relative) {
 }
 
 TEST(Snippets, MainWindowSetsBothGlobalsInOrder) {
-  EXPECT_EQ(main_window_snippet("https://app.tovel.example/app/pos?standalone=1&sv=1.0.0.12", "fa"),
-            "window.__TL_PANEL_URL=\"https://app.tovel.example/app/pos?standalone=1&sv=1.0.0.12\";\n"
-            "window.__TL_BOOT_LANG=\"fa\";\n");
+  EXPECT_EQ(
+      main_window_snippet("https://app.tovel.example/app/pos?standalone=1&sv=1.0.0.12", "fa"),
+      "window.__TL_PANEL_URL=\"https://app.tovel.example/app/pos?standalone=1&sv=1.0.0.12\";\n"
+      "window.__TL_BOOT_LANG=\"fa\";\n");
   EXPECT_EQ(main_window_snippet("https://x/\"a\"\n", ""),
             "window.__TL_PANEL_URL=\"https://x/\\\"a\\\"\\n\";\n"
             "window.__TL_BOOT_LANG=\"\";\n");
 }
 
 TEST(Snippets, PanelAddressSetsOnlyThePanelGlobal) {
-  EXPECT_EQ(panel_address_snippet("https://app.tovel.example/app/pos?standalone=1&sv=1.0.0.12"),
-            "window.__TL_PANEL_URL=\"https://app.tovel.example/app/pos?standalone=1&sv=1.0.0.12\";\n");
+  EXPECT_EQ(
+      panel_address_snippet("https://app.tovel.example/app/pos?standalone=1&sv=1.0.0.12"),
+      "window.__TL_PANEL_URL=\"https://app.tovel.example/app/pos?standalone=1&sv=1.0.0.12\";\n");
 }
 
 TEST(InitScripts, BridgeFollowsTheSnippetUnchanged) {

@@ -32,7 +32,11 @@ const std::vector<QuoteCase> quote_cases = {
     {"plain_space_stays", "a b", "a b"},
     {"nul", std::string("a\0b", 3), "a\\0b"},
     // "\0" then a digit would read as an octal escape.
-    {"nul_before_digit", std::string("a\0" "1", 3), "a\\u{0}1"},
+    {"nul_before_digit",
+     std::string("a\0"
+                 "1",
+                 3),
+     "a\\u{0}1"},
     {"nul_at_end", std::string("a\0", 2), "a\\0"},
     {"short_escapes", "\t\r\n", "\\t\\r\\n"},
     {"double_quote_and_backslash", "say \"hi\" \\ bye", "say \\\"hi\\\" \\\\ bye"},
@@ -44,7 +48,11 @@ const std::vector<QuoteCase> quote_cases = {
     {"emoji_as_itself", "\U0001F600", "\U0001F600"},
     {"empty", "", ""},
     // Not UTF-8: each ill-formed piece becomes U+FFFD, written as itself.
-    {"stray_byte", "a\xff" "b", "a\ufffd" "b"},
+    {"stray_byte",
+     "a\xff"
+     "b",
+     "a\ufffd"
+     "b"},
     {"truncated_sequence", "a\xe2\x80", "a\ufffd"},
     {"encoded_surrogate", "\xed\xa0\x80", "\ufffd\ufffd\ufffd"},
     {"overlong_slash", "\xc0\xaf", "\ufffd\ufffd"},
@@ -79,7 +87,12 @@ TEST(QuoteInEngine, EvaluatesBackToTheSameText) {
   for (const auto& c : quote_cases) {
     if (c.expected.find("\ufffd") == std::string::npos) texts.push_back(c.input);
   }
-  texts.push_back(std::string("\0" "0\0" "7\0\0" "9", 8));
+  texts.push_back(
+      std::string("\0"
+                  "0\0"
+                  "7\0\0"
+                  "9",
+                  8));
   texts.push_back("\u0642\u0650\u200d\u2028\u00a0'\"\\`${x}</script>");
 
   const std::string script_path = testing::TempDir() + "quote_roundtrip.js";

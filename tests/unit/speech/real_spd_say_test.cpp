@@ -2,9 +2,8 @@
 // Its speech server is started on demand; HOME and the XDG folders point into a
 // temporary folder so nothing lands in the real home, and a server that stays up
 // is ended by its pid file.
-#include <signal.h>
-
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <fstream>
 

@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) field(record, argv[i]);
   const int out = ::open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   if (out < 0) return 4;
-  const bool written = ::write(out, record.data(), record.size()) == static_cast<ssize_t>(record.size());
+  const bool written =
+      ::write(out, record.data(), record.size()) == static_cast<ssize_t>(record.size());
   ::close(out);
   return written ? 0 : 5;
 }

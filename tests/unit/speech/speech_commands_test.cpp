@@ -3,14 +3,13 @@
 // that the exact arguments and standard streams of every start can be checked.
 #include "tovel/speech/speech_commands.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <tovel/process/system_error.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
-#include <tovel/process/system_error.h>
 
 #include "speech_test_support.h"
 
@@ -97,23 +96,45 @@ TEST_P(SpeakArguments, CancelsThenSpeaksWithTheseArguments) {
 INSTANTIATE_TEST_SUITE_P(
     Speech, SpeakArguments,
     testing::Values(
-        SpeakCase{"lang_cut_at_dash", "salam", "fa-IR", 1.0f, {"-r", "0", "-l", "fa", "--", "salam"}},
-        SpeakCase{"lang_cut_at_underscore", "hi", "en_US", 1.5f, {"-r", "50", "-l", "en", "--", "hi"}},
+        SpeakCase{
+            "lang_cut_at_dash", "salam", "fa-IR", 1.0f, {"-r", "0", "-l", "fa", "--", "salam"}},
+        SpeakCase{
+            "lang_cut_at_underscore", "hi", "en_US", 1.5f, {"-r", "50", "-l", "en", "--", "hi"}},
         SpeakCase{"lang_case_kept", "hi", "EN", 0.5f, {"-r", "-50", "-l", "EN", "--", "hi"}},
         SpeakCase{"empty_lang_still_given", "hi", "", 1.0f, {"-r", "0", "-l", "", "--", "hi"}},
         SpeakCase{"no_lang_no_option", "hi", std::nullopt, 2.5f, {"-r", "100", "--", "hi"}},
-        SpeakCase{"text_like_an_option", "-5000 rial", std::nullopt, 1.0f, {"-r", "0", "--", "-5000 rial"}},
-        SpeakCase{"leading_white_space_kept", "  hi \n", std::nullopt, 1.0f, {"-r", "0", "--", "  hi \n"}},
-        SpeakCase{"persian_400_letters_whole", repeat("\u0633", 400), "fa", 1.0f,
+        SpeakCase{"text_like_an_option",
+                  "-5000 rial",
+                  std::nullopt,
+                  1.0f,
+                  {"-r", "0", "--", "-5000 rial"}},
+        SpeakCase{"leading_white_space_kept",
+                  "  hi \n",
+                  std::nullopt,
+                  1.0f,
+                  {"-r", "0", "--", "  hi \n"}},
+        SpeakCase{"persian_400_letters_whole",
+                  repeat("\u0633", 400),
+                  "fa",
+                  1.0f,
                   {"-r", "0", "-l", "fa", "--", repeat("\u0633", 400)}},
-        SpeakCase{"persian_401_letters_cut", repeat("\u0633", 401), "fa", 1.0f,
+        SpeakCase{"persian_401_letters_cut",
+                  repeat("\u0633", 401),
+                  "fa",
+                  1.0f,
                   {"-r", "0", "-l", "fa", "--", repeat("\u0633", 400)}},
-        SpeakCase{"ascii_401_cut", std::string(401, 'a'), std::nullopt, 1.0f,
+        SpeakCase{"ascii_401_cut",
+                  std::string(401, 'a'),
+                  std::nullopt,
+                  1.0f,
                   {"-r", "0", "--", std::string(400, 'a')}},
         // Cut before the blank test: 400 spaces are blank, so nothing at all
         // would run; one letter within the first 400 makes it speak.
-        SpeakCase{"letter_within_the_cut", std::string(399, ' ') + "a" + std::string(50, ' '),
-                  std::nullopt, 1.0f, {"-r", "0", "--", std::string(399, ' ') + "a"}}),
+        SpeakCase{"letter_within_the_cut",
+                  std::string(399, ' ') + "a" + std::string(50, ' '),
+                  std::nullopt,
+                  1.0f,
+                  {"-r", "0", "--", std::string(399, ' ') + "a"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SpeechCommands, StreamsCancelInheritsAllSpeakingRunWritesToTheNullDevice) {
@@ -143,8 +164,9 @@ TEST_F(SpeechCommands, EachSpeakCancelsTheOneBefore) {
   ASSERT_TRUE(tts_speak("one", std::nullopt, 1.0f).has_value());
   ASSERT_EQ(starts(2).size(), 2u);
   ASSERT_TRUE(tts_speak("two", std::nullopt, 1.0f).has_value());
-  EXPECT_EQ(args_of(all_starts()), (std::vector<Args>{{"-C"}, {"-r", "0", "--", "one"},
-                                                      {"-C"}, {"-r", "0", "--", "two"}}));
+  EXPECT_EQ(
+      args_of(all_starts()),
+      (std::vector<Args>{{"-C"}, {"-r", "0", "--", "one"}, {"-C"}, {"-r", "0", "--", "two"}}));
 }
 
 TEST_F(SpeechCommands, StopCancelsAndWaits) {
@@ -213,7 +235,8 @@ TEST_P(BackendLookup, FindsTheClientOnlyThroughWhich) {
 INSTANTIATE_TEST_SUITE_P(Speech, BackendLookup,
                          testing::Values(LookupCase{"which_and_client", true, true, 0755, true},
                                          LookupCase{"no_client", true, false, 0, false},
-                                         LookupCase{"client_not_executable", true, true, 0644, false},
+                                         LookupCase{"client_not_executable", true, true, 0644,
+                                                    false},
                                          LookupCase{"no_which", false, true, 0755, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 

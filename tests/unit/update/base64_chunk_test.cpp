@@ -1,11 +1,11 @@
 #include "tovel/update/base64_chunk.h"
 
-#include "base64_encode.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <random>
+
+#include "base64_encode.h"
 
 namespace tovel::update {
 namespace {

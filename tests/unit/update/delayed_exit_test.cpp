@@ -17,7 +17,11 @@ class ExitRecorder {
  public:
   ExitHooks hooks(bool delivered) {
     return ExitHooks{
-        .post_exit_request = [this, delivered] { record("post"); return delivered; },
+        .post_exit_request =
+            [this, delivered] {
+              record("post");
+              return delivered;
+            },
         .cleanup_before_exit = [this] { record("cleanup"); },
         .exit_process = [this] { record("exit"); },
     };

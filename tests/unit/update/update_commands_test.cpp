@@ -4,10 +4,9 @@
 #include "tovel/update/update_commands.h"
 
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -89,7 +88,8 @@ class UpdateCommands : public testing::Test {
     return read_file(mark());
   }
 
-  Result begin(std::string_view filename, std::uint64_t total = 0, Caller caller = Caller::own_page) {
+  Result begin(std::string_view filename, std::uint64_t total = 0,
+               Caller caller = Caller::own_page) {
     return tovel_update_begin(caller, slot_, filename, total);
   }
   Result chunk(std::string_view data, Caller caller = Caller::own_page) {
@@ -117,7 +117,8 @@ class UpdateCommands : public testing::Test {
 };
 
 TEST_F(UpdateCommands, OnlyTheOwnPageIsServedAndNothingIsTouchedForOthers) {
-  EXPECT_EQ(begin("Setup.AppImage", 0, Caller::other_page), error("not the application's own page"));
+  EXPECT_EQ(begin("Setup.AppImage", 0, Caller::other_page),
+            error("not the application's own page"));
   EXPECT_FALSE(exists(folder())) << "a refused begin created the update folder";
 
   const std::string script = marking_script();
@@ -128,7 +129,8 @@ TEST_F(UpdateCommands, OnlyTheOwnPageIsServedAndNothingIsTouchedForOthers) {
   EXPECT_EQ(chunk(base64_encode("more"), Caller::other_page),
             error("not the application's own page"));
   EXPECT_EQ(install(Caller::other_page), error("not the application's own page"));
-  EXPECT_EQ(begin("Setup.AppImage", 0, Caller::other_page), error("not the application's own page"));
+  EXPECT_EQ(begin("Setup.AppImage", 0, Caller::other_page),
+            error("not the application's own page"));
 
   EXPECT_EQ(read_file(file), script) << "a refused call changed the file";
   EXPECT_EQ(mode_of(file) & 0111, 0u) << "a refused install made the file executable";
@@ -180,7 +182,8 @@ void make_dir(const std::string& path, mode_t mode) {
   ASSERT_EQ(::chmod(path.c_str(), mode), 0);
 }
 
-class UpdateFolderRefusals : public UpdateCommands, public testing::WithParamInterface<FolderCase> {};
+class UpdateFolderRefusals : public UpdateCommands,
+                             public testing::WithParamInterface<FolderCase> {};
 
 TEST_P(UpdateFolderRefusals, EveryBeginIsRefusedAndNothingIsWritten) {
   const std::string elsewhere = tmp_.path() + "/elsewhere";
@@ -304,14 +307,15 @@ TEST_F(UpdateCommands, ASlotBrokenByAFailedHolderRefusesEverything) {
 struct InstallCheckCase {
   const char* name;
   std::uint64_t total;
-  int sent;      // bytes handed over through chunks
-  int on_disk;   // bytes in the file at install time (-1: removed)
+  int sent;     // bytes handed over through chunks
+  int on_disk;  // bytes in the file at install time (-1: removed)
   const char* answer;
 };
 
 void PrintTo(const InstallCheckCase& c, std::ostream* os) { *os << c.name; }
 
-class InstallChecks : public UpdateCommands, public testing::WithParamInterface<InstallCheckCase> {};
+class InstallChecks : public UpdateCommands,
+                      public testing::WithParamInterface<InstallCheckCase> {};
 
 TEST_P(InstallChecks, RefusedWithoutStartingOrExiting) {
   const auto& c = GetParam();

@@ -14,18 +14,11 @@ TEST(ProgressPercent, RoundsHalvesAwayAndCapsAtHundred) {
     std::uint64_t received, total;
     std::int32_t percent;
   } cases[] = {
-      {1, 200, 1},       // 0.5 rounds up
-      {995, 1000, 100},  // 99.5 rounds up
-      {994, 1000, 99},
-      {2000, 1000, 100},  // more than announced
-      {0, 1000, 0},
-      {1, 3, 33},
-      {2, 3, 67},
-      {0, 0, -1},
-      {5, 0, -1},
-      {u64_max, 1, 100},
-      {1, u64_max, 0},
-      {u64_max, u64_max, 100},
+      {1, 200, 1},                          // 0.5 rounds up
+      {995, 1000, 100},                     // 99.5 rounds up
+      {994, 1000, 99},  {2000, 1000, 100},  // more than announced
+      {0, 1000, 0},     {1, 3, 33},        {2, 3, 67},      {0, 0, -1},
+      {5, 0, -1},       {u64_max, 1, 100}, {1, u64_max, 0}, {u64_max, u64_max, 100},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(progress_percent(c.received, c.total), c.percent) << c.received << "/" << c.total;

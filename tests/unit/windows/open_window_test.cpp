@@ -46,11 +46,9 @@ TEST(OpenWindow, NewWindowWithDefaultsAndThePanelAddressScript) {
 
 TEST(OpenWindow, GivenLabelTitleAndSize) {
   FakeWindows windows;
-  ASSERT_TRUE(open_window(windows, {.url = site + "/",
-                                    .width = 100,
-                                    .height = 5000,
-                                    .label = "tovel battle 1!",
-                                    .title = ""}));
+  ASSERT_TRUE(open_window(
+      windows,
+      {.url = site + "/", .width = 100, .height = 5000, .label = "tovel battle 1!", .title = ""}));
   ASSERT_EQ(windows.opened.size(), 1u);
   EXPECT_EQ(windows.opened[0].label, "tovelbattle1");
   EXPECT_EQ(windows.opened[0].title, "");

@@ -50,8 +50,8 @@ TEST_P(WindowAddress, AcceptsOnlyHttpsOnThePanelsHost) {
 INSTANTIATE_TEST_SUITE_P(
     Windows, WindowAddress,
     testing::Values(
-        AddressCase{"panel_page", "https://" + app_host + "/app/pos?standalone=1", Outcome::accepted,
-                    "https://" + app_host + "/app/pos?standalone=1"},
+        AddressCase{"panel_page", "https://" + app_host + "/app/pos?standalone=1",
+                    Outcome::accepted, "https://" + app_host + "/app/pos?standalone=1"},
         AddressCase{"other_path_and_port", "https://" + app_host + ":8443/app/game#x",
                     Outcome::accepted, "https://" + app_host + ":8443/app/game#x"},
         AddressCase{"upper_case_scheme_and_host", "HTTPS://" + app_host + "/a b", Outcome::accepted,
@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"http", "http://" + app_host + "/app/pos", Outcome::foreign_host, ""},
         AddressCase{"sub_domain", "https://x." + app_host + "/", Outcome::foreign_host, ""},
         AddressCase{"makers_domain", "https://" + maker_domain + "/", Outcome::foreign_host, ""},
-        AddressCase{"host_as_prefix", "https://" + app_host + ".evil.test/", Outcome::foreign_host, ""},
+        AddressCase{"host_as_prefix", "https://" + app_host + ".evil.test/", Outcome::foreign_host,
+                    ""},
         AddressCase{"host_in_credentials", "https://" + app_host + "@evil.test/",
                     Outcome::foreign_host, ""},
         AddressCase{"file", "file:///etc/passwd", Outcome::foreign_host, ""},

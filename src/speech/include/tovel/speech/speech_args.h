@@ -30,7 +30,6 @@ inline constexpr std::size_t max_speech_chars = 400;
 // the text as one argument, so that a text beginning with "-" is spoken, never
 // read as an option.
 [[nodiscard]] std::vector<std::string> speak_args(std::string_view text,
-                                                  std::optional<std::string_view> lang,
-                                                  float rate);
+                                                  std::optional<std::string_view> lang, float rate);
 
 }  // namespace tovel::speech

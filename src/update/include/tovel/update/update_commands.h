@@ -3,10 +3,9 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "tovel/update/download_slot.h"
 #include "tovel/update/update_progress.h"

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <tovel/url/url.h>
+
 #include <expected>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
-#include <tovel/url/url.h>
 
 #include "tovel/windows/window_size.h"
 
