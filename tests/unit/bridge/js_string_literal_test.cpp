@@ -1,6 +1,7 @@
 #include "tovel/bridge/js_string_literal.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -95,7 +96,8 @@ TEST(QuoteInEngine, EvaluatesBackToTheSameText) {
                   8));
   texts.push_back("\u0642\u0650\u200d\u2028\u00a0'\"\\`${x}</script>");
 
-  const std::string script_path = testing::TempDir() + "quote_roundtrip.js";
+  const std::string script_path =
+      testing::TempDir() + "tovel-quote-roundtrip-" + std::to_string(::getpid()) + ".js";
   {
     std::ofstream script(script_path, std::ios::binary);
     script << "\"use strict\";\nconst texts = [\n";

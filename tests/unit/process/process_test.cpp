@@ -35,7 +35,8 @@ TEST(RunAndWait, ReportsExitCodeAndSignal) {
 }
 
 TEST(Spawn, StartFailuresAreSystemErrors) {
-  const std::string not_executable = ::testing::TempDir() + "tovel-process-not-executable";
+  const testing_support::TempFolder folder;
+  const std::string not_executable = folder.path() + "/not-executable";
   std::ofstream(not_executable) << "#!/bin/sh\n";
   ::chmod(not_executable.c_str(), 0644);
   const struct {
@@ -52,7 +53,6 @@ TEST(Spawn, StartFailuresAreSystemErrors) {
     ASSERT_FALSE(started.has_value()) << c.command.program;
     EXPECT_EQ(started.error().code, c.error) << c.command.program;
   }
-  std::remove(not_executable.c_str());
 }
 
 TEST(Spawn, FinishedChildrenAreCollected) {
