@@ -113,10 +113,11 @@ bool GlobPattern::matches(std::string_view text) const {
   std::size_t star = none;
   std::size_t star_text = 0;
   while (t < text.size()) {
-    char32_t cp = 0;
-    const std::size_t length = detail::decode_utf8(text, t, cp);
+    char32_t cp = static_cast<unsigned char>(text[t]);
+    const std::size_t length = cp < 0x80 ? 1 : detail::decode_utf8(text, t, cp);
     if (p < tokens_.size()) {
       if (tokens_[p].kind == Kind::any_run) {
+        if (p + 1 == tokens_.size()) return true;  // a final '*' takes whatever is left
         star = p++;
         star_text = t;
         continue;
