@@ -41,8 +41,8 @@ BENCHMARK(ParseCorpus);
 
 void OriginRuleTest(benchmark::State& state) {
   const auto rule = tovel::url::parse_origin_pattern("https://*.tovel.example");
-  const auto url = tovel::url::parse_url(
-      "https://app.tovel.example/app/pos?standalone=1&sv=1.0.0.12#section");
+  const auto url =
+      tovel::url::parse_url("https://app.tovel.example/app/pos?standalone=1&sv=1.0.0.12#section");
   for (auto _ : state) {
     bool matched = rule->pattern.test(*url);
     benchmark::DoNotOptimize(matched);

@@ -15,9 +15,7 @@ std::expected<GlobPattern, std::string> GlobCompiler::compile(std::string_view p
   GlobPattern glob;
   glob.source_ = pattern;
   std::size_t i = 0;
-  const auto next_code_point = [&](char32_t& cp) {
-    i += detail::decode_utf8(pattern, i, cp);
-  };
+  const auto next_code_point = [&](char32_t& cp) { i += detail::decode_utf8(pattern, i, cp); };
   while (i < pattern.size()) {
     char32_t cp = 0;
     next_code_point(cp);

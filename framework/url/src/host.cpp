@@ -132,7 +132,9 @@ std::expected<Ipv6, ParseError> parse_ipv6(std::string_view input) {
   std::size_t piece_index = 0;
   std::optional<std::size_t> compress;
   std::size_t p = 0;
-  const auto c = [&]() -> int { return p < input.size() ? static_cast<unsigned char>(input[p]) : -1; };
+  const auto c = [&]() -> int {
+    return p < input.size() ? static_cast<unsigned char>(input[p]) : -1;
+  };
   if (c() == ':') {
     if (p + 1 >= input.size() || input[p + 1] != ':') {
       return std::unexpected(ParseError::ipv6_invalid_compression);
