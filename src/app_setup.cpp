@@ -5,7 +5,7 @@
 
 #include "boot_language.h"
 #include "env.h"
-#include "main_window_script.h"
+#include <tovel/bridge/init_scripts.h>
 #include "media_permissions.h"
 
 namespace tovel {
@@ -49,7 +49,7 @@ framework::Result<void> app_setup(const framework::AppHandle& app, std::string t
       .inner_size(1280, 800)
       .min_inner_size(480, 360)
       .maximized(true)
-      .add_initialization_script(main_window_snippet(start_address, language));
+      .add_initialization_script(bridge::main_window_init_script(start_address, language));
   auto window = framework::build_webview_window(std::move(builder));
   if (!window) return std::unexpected(window.error());
 

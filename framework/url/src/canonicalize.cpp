@@ -60,8 +60,8 @@ Canonical canonicalize_hostname(std::string_view value) {
     if (c == ']') inside_brackets = false;
   }
   std::string host;
-  if (end == 0 || !append_parsed_host(host, std::string_view(input).substr(0, end),
-                                      HostKind::domain)) {
+  if (end == 0 ||
+      !append_parsed_host(host, std::string_view(input).substr(0, end), HostKind::domain)) {
     return std::unexpected("invalid hostname \"" + std::string(value) + "\"");
   }
   return host;

@@ -16,8 +16,19 @@ namespace {
 using detail::Token;
 using detail::TokenType;
 
-enum class State { init, protocol, authority, username, password, hostname, port, pathname,
-                   search, hash, done };
+enum class State {
+  init,
+  protocol,
+  authority,
+  username,
+  password,
+  hostname,
+  port,
+  pathname,
+  search,
+  hash,
+  done
+};
 
 class ConstructorStringParser {
  public:
@@ -60,15 +71,24 @@ class ConstructorStringParser {
   }
   std::optional<std::string>* field(State state) {
     switch (state) {
-      case State::protocol: return &result_.protocol;
-      case State::username: return &result_.username;
-      case State::password: return &result_.password;
-      case State::hostname: return &result_.hostname;
-      case State::port: return &result_.port;
-      case State::pathname: return &result_.pathname;
-      case State::search: return &result_.search;
-      case State::hash: return &result_.hash;
-      default: return nullptr;
+      case State::protocol:
+        return &result_.protocol;
+      case State::username:
+        return &result_.username;
+      case State::password:
+        return &result_.password;
+      case State::hostname:
+        return &result_.hostname;
+      case State::port:
+        return &result_.port;
+      case State::pathname:
+        return &result_.pathname;
+      case State::search:
+        return &result_.search;
+      case State::hash:
+        return &result_.hash;
+      default:
+        return nullptr;
     }
   }
   void change_state(State new_state, std::size_t skip);
@@ -125,10 +145,11 @@ void ConstructorStringParser::change_state(State new_state, std::size_t skip) {
   token_increment_ = 0;
 }
 
-std::expected<void, std::string> ConstructorStringParser::compute_protocol_matches_special_scheme() {
+std::expected<void, std::string>
+ConstructorStringParser::compute_protocol_matches_special_scheme() {
   const std::string protocol = make_component_string();
-  auto component = PatternCompiler::compile(protocol, detail::canonicalize_protocol,
-                                            detail::default_options);
+  auto component =
+      PatternCompiler::compile(protocol, detail::canonicalize_protocol, detail::default_options);
   if (!component) return std::unexpected(component.error());
   protocol_matches_special_scheme_ = detail::matches_special_scheme(*component);
   return {};

@@ -15,9 +15,7 @@ std::expected<GlobPattern, std::string> GlobCompiler::compile(std::string_view p
   GlobPattern glob;
   glob.source_ = pattern;
   std::size_t i = 0;
-  const auto next_code_point = [&](char32_t& cp) {
-    i += detail::decode_utf8(pattern, i, cp);
-  };
+  const auto next_code_point = [&](char32_t& cp) { i += detail::decode_utf8(pattern, i, cp); };
   while (i < pattern.size()) {
     char32_t cp = 0;
     next_code_point(cp);
@@ -113,10 +111,11 @@ bool GlobPattern::matches(std::string_view text) const {
   std::size_t star = none;
   std::size_t star_text = 0;
   while (t < text.size()) {
-    char32_t cp = 0;
-    const std::size_t length = detail::decode_utf8(text, t, cp);
+    char32_t cp = static_cast<unsigned char>(text[t]);
+    const std::size_t length = cp < 0x80 ? 1 : detail::decode_utf8(text, t, cp);
     if (p < tokens_.size()) {
       if (tokens_[p].kind == Kind::any_run) {
+        if (p + 1 == tokens_.size()) return true;  // a final '*' takes whatever is left
         star = p++;
         star_text = t;
         continue;

@@ -12,9 +12,9 @@ namespace tovel::url {
 
 struct PatternCompiler {
   // Parses, refuses syntax beyond fixed text and "*" wildcards, and builds the matcher.
-  static std::expected<PatternComponent, std::string> compile(std::string_view input,
-                                                              detail::EncodingCallback encode,
-                                                              const detail::PatternOptions& options);
+  static std::expected<PatternComponent, std::string> compile(
+      std::string_view input, detail::EncodingCallback encode,
+      const detail::PatternOptions& options);
   static PatternComponent& component(UrlPattern& pattern, std::size_t i) {
     return pattern.components_[i];
   }

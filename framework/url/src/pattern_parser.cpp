@@ -12,8 +12,21 @@ std::string escape_regexp_string(std::string_view input) {
   std::string out;
   for (char c : input) {
     switch (c) {
-      case '.': case '+': case '*': case '?': case '^': case '$': case '{': case '}': case '(':
-      case ')': case '[': case ']': case '|': case '/': case '\\':
+      case '.':
+      case '+':
+      case '*':
+      case '?':
+      case '^':
+      case '$':
+      case '{':
+      case '}':
+      case '(':
+      case ')':
+      case '[':
+      case ']':
+      case '|':
+      case '/':
+      case '\\':
         out += '\\';
         break;
       default:
@@ -208,7 +221,15 @@ std::string escape_pattern_string(std::string_view input) {
   std::string out;
   for (char c : input) {
     switch (c) {
-      case '+': case '*': case '?': case ':': case '{': case '}': case '(': case ')': case '\\':
+      case '+':
+      case '*':
+      case '?':
+      case ':':
+      case '{':
+      case '}':
+      case '(':
+      case ')':
+      case '\\':
         out += '\\';
         break;
       default:
@@ -221,10 +242,14 @@ std::string escape_pattern_string(std::string_view input) {
 
 std::string_view modifier_string(Modifier modifier) {
   switch (modifier) {
-    case Modifier::zero_or_more: return "*";
-    case Modifier::optional: return "?";
-    case Modifier::one_or_more: return "+";
-    case Modifier::none: break;
+    case Modifier::zero_or_more:
+      return "*";
+    case Modifier::optional:
+      return "?";
+    case Modifier::one_or_more:
+      return "+";
+    case Modifier::none:
+      break;
   }
   return "";
 }
@@ -248,8 +273,7 @@ std::expected<std::vector<Part>, std::string> parse_pattern_string(std::string_v
   return PatternParser(std::move(*tokens), options, encode).run();
 }
 
-std::string generate_pattern_string(const std::vector<Part>& parts,
-                                    const PatternOptions& options) {
+std::string generate_pattern_string(const std::vector<Part>& parts, const PatternOptions& options) {
   std::string result;
   for (std::size_t index = 0; index < parts.size(); ++index) {
     const Part& part = parts[index];

@@ -98,7 +98,8 @@ bool UrlPattern::test(const Url& url) const {
   char port[8];
   std::size_t port_length = 0;
   if (url.port()) {
-    port_length = static_cast<std::size_t>(std::to_chars(port, port + sizeof port, *url.port()).ptr - port);
+    port_length =
+        static_cast<std::size_t>(std::to_chars(port, port + sizeof port, *url.port()).ptr - port);
   }
   return components_[0].matches(url.scheme()) && components_[1].matches(url.username()) &&
          components_[2].matches(url.password()) &&
@@ -145,9 +146,9 @@ std::expected<UrlPattern, std::string> compile_url_pattern(const UrlPatternInit&
   if (processed.protocol && processed.protocol->ends_with(':')) processed.protocol->pop_back();
   if (processed.search && processed.search->starts_with('?')) processed.search->erase(0, 1);
   if (processed.hash && processed.hash->starts_with('#')) processed.hash->erase(0, 1);
-  for (auto* field : {&processed.protocol, &processed.username, &processed.password,
-                      &processed.hostname, &processed.port, &processed.pathname,
-                      &processed.search, &processed.hash}) {
+  for (auto* field :
+       {&processed.protocol, &processed.username, &processed.password, &processed.hostname,
+        &processed.port, &processed.pathname, &processed.search, &processed.hash}) {
     if (!*field) *field = "*";
   }
   if (is_default_port(*processed.protocol, *processed.port)) processed.port = "";

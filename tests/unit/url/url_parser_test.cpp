@@ -100,24 +100,23 @@ TEST_P(Refused, WithTheStandardsReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     BadInput, Refused,
-    ::testing::Values(
-        FailureCase{"", ParseError::missing_scheme_non_relative_url},
-        FailureCase{"/app/pos", ParseError::missing_scheme_non_relative_url},
-        FailureCase{"https://", ParseError::host_missing},
-        FailureCase{"https://user@/x", ParseError::host_missing},
-        FailureCase{"https://a:65536/", ParseError::port_out_of_range},
-        FailureCase{"https://a:99999999999999999999/", ParseError::port_out_of_range},
-        FailureCase{"https://a:8o/", ParseError::port_invalid},
-        FailureCase{"https://[::1/", ParseError::ipv6_unclosed},
-        FailureCase{"https://[1:2:3:4:5:6:7:8:9]/", ParseError::ipv6_too_many_pieces},
-        FailureCase{"https://a b/", ParseError::domain_invalid_code_point},
-        FailureCase{"https://a%00b/", ParseError::domain_invalid_code_point},
-        FailureCase{"https://1.2.3.4.5/", ParseError::ipv4_too_many_parts},
-        FailureCase{"https://4294967296/", ParseError::ipv4_out_of_range_part},
-        FailureCase{"https://1.2.3.09/", ParseError::ipv4_non_numeric_part},
-        FailureCase{"https://\xFF/", ParseError::domain_to_ascii},
-        FailureCase{"https://a%FF/", ParseError::domain_to_ascii},
-        FailureCase{"foo://a<b/", ParseError::host_invalid_code_point}));
+    ::testing::Values(FailureCase{"", ParseError::missing_scheme_non_relative_url},
+                      FailureCase{"/app/pos", ParseError::missing_scheme_non_relative_url},
+                      FailureCase{"https://", ParseError::host_missing},
+                      FailureCase{"https://user@/x", ParseError::host_missing},
+                      FailureCase{"https://a:65536/", ParseError::port_out_of_range},
+                      FailureCase{"https://a:99999999999999999999/", ParseError::port_out_of_range},
+                      FailureCase{"https://a:8o/", ParseError::port_invalid},
+                      FailureCase{"https://[::1/", ParseError::ipv6_unclosed},
+                      FailureCase{"https://[1:2:3:4:5:6:7:8:9]/", ParseError::ipv6_too_many_pieces},
+                      FailureCase{"https://a b/", ParseError::domain_invalid_code_point},
+                      FailureCase{"https://a%00b/", ParseError::domain_invalid_code_point},
+                      FailureCase{"https://1.2.3.4.5/", ParseError::ipv4_too_many_parts},
+                      FailureCase{"https://4294967296/", ParseError::ipv4_out_of_range_part},
+                      FailureCase{"https://1.2.3.09/", ParseError::ipv4_non_numeric_part},
+                      FailureCase{"https://\xFF/", ParseError::domain_to_ascii},
+                      FailureCase{"https://a%FF/", ParseError::domain_to_ascii},
+                      FailureCase{"foo://a<b/", ParseError::host_invalid_code_point}));
 
 TEST(BadInput, IllFormedUtf8IsReadAsReplacementCharacters) {
   const auto url = parse_url("https://app.tovel.example/\xC3\x28?\xED\xA0\x80#\xF0\x9F");
@@ -170,7 +169,9 @@ TEST(RelativeReferences, ResolveAgainstTheBase) {
 }
 
 TEST(DomainToAscii, LenientAndStrict) {
-  EXPECT_EQ(domain_to_ascii("B\xC3\xBC" "cher.Example"), "xn--bcher-kva.example");
+  EXPECT_EQ(domain_to_ascii("B\xC3\xBC"
+                            "cher.Example"),
+            "xn--bcher-kva.example");
   EXPECT_EQ(domain_to_ascii("a_b.example"), "a_b.example");
   EXPECT_FALSE(domain_to_ascii("a_b.example", true));
   const std::string long_label(64, 'a');

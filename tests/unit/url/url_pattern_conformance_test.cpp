@@ -143,7 +143,7 @@ std::string check_case(const nlohmann::json& c, bool constructor_string, Tally& 
                                           : compile_url_pattern(init_from(pattern_json));
   const bool want_error = c.contains("expected_obj") && c["expected_obj"] == "error";
   const bool beyond = constructor_string ? beyond_supported_syntax().contains(pattern_text)
-                                          : dictionary_uses_beyond_syntax(pattern_json);
+                                         : dictionary_uses_beyond_syntax(pattern_json);
   if (want_error) return pattern ? "compiled, but the standard refuses it" : "";
   if (constructor_string && beyond != uses_beyond_syntax(pattern_text)) {
     return "the list of refused patterns and the syntax check disagree";
@@ -179,8 +179,8 @@ std::string check_case(const nlohmann::json& c, bool constructor_string, Tally& 
     const bool want_match = c.contains("expected_match") && c["expected_match"].is_object();
     const bool matched = pattern->test(inputs[0].get<std::string>());
     if (matched != want_match) {
-      diff += "input \"" + inputs[0].get<std::string>() + "\": " +
-              (matched ? "matches" : "does not match") + "; ";
+      diff += "input \"" + inputs[0].get<std::string>() +
+              "\": " + (matched ? "matches" : "does not match") + "; ";
     }
   } else if (!inputs.empty()) {
     ++tally.inputs_skipped;

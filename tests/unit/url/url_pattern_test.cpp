@@ -1,5 +1,7 @@
 // URL patterns as the access tables use them: origin rules, the constructor-string split, the
 // refusal of syntax beyond fixed text and "*", and allocation-free matching.
+#include "tovel/url/url_pattern.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 
 #include "allocation_counter.h"
 #include "tovel/url/glob.h"
-#include "tovel/url/url_pattern.h"
 
 namespace tovel::url {
 namespace {
@@ -45,16 +46,15 @@ TEST(OriginRule, NamedHostAdmitsItsHttpsPagesOnTheDefaultPort) {
 }
 
 TEST(OriginRule, WildcardHostAdmitsSubdomainsButNotTheDomainItself) {
-  expect_rule("https://*.tovel.example",
-              {{"https://app.tovel.example/app/pos", true},
-               {"https://www.tovel.example/", true},
-               {"https://a.b.tovel.example/x?y#z", true},
-               {"https://tovel.example/", false},
-               {"https://eviltovel.example/", false},
-               {"https://tovel.example.evil.example/", false},
-               {"https://a.tovel.example.evil.example/", false},
-               {"https://a.tovel.example:8443/", false},
-               {"http://a.tovel.example/", false}});
+  expect_rule("https://*.tovel.example", {{"https://app.tovel.example/app/pos", true},
+                                          {"https://www.tovel.example/", true},
+                                          {"https://a.b.tovel.example/x?y#z", true},
+                                          {"https://tovel.example/", false},
+                                          {"https://eviltovel.example/", false},
+                                          {"https://tovel.example.evil.example/", false},
+                                          {"https://a.tovel.example.evil.example/", false},
+                                          {"https://a.tovel.example:8443/", false},
+                                          {"http://a.tovel.example/", false}});
 }
 
 TEST(OriginRule, ComponentsAfterNormalisation) {
@@ -110,13 +110,13 @@ TEST(ConstructorString, SplitsComponentsWithoutInterpretingThem) {
 
 TEST(CompileUrlPattern, RefusesSyntaxBeyondFixedTextAndWildcards) {
   for (const char* pattern : {
-           "https://:sub.tovel.example",       // named group
-           "https://app.tovel.example/:id",    // named group in the path
+           "https://:sub.tovel.example",        // named group
+           "https://app.tovel.example/:id",     // named group in the path
            "https://app.tovel.example/(\\d+)",  // regular expression
-           "https://{www.}?tovel.example",     // optional group
-           "https://app.tovel.example/*?",     // modifier on a wildcard
-           "http{s}?://app.tovel.example",     // optional group in the protocol
-           "https://app.tovel.example/**",     // '*' as a modifier of '*'
+           "https://{www.}?tovel.example",      // optional group
+           "https://app.tovel.example/*?",      // modifier on a wildcard
+           "http{s}?://app.tovel.example",      // optional group in the protocol
+           "https://app.tovel.example/**",      // '*' as a modifier of '*'
        }) {
     EXPECT_FALSE(compile_url_pattern(std::string_view(pattern))) << pattern;
     EXPECT_FALSE(parse_origin_pattern(pattern)) << pattern;
@@ -140,11 +140,14 @@ TEST(CompileUrlPattern, MissingComponentsMatchAnything) {
 
 TEST(CompileUrlPattern, FixedTextIsCanonicalisedLikeTheUrl) {
   const auto pattern =
-      compile_url_pattern(std::string_view("https://B\xC3\x9C" "CHER.example/a b/%7e?x y#z w"));
+      compile_url_pattern(std::string_view("https://B\xC3\x9C"
+                                           "CHER.example/a b/%7e?x y#z w"));
   ASSERT_TRUE(pattern) << pattern.error();
   EXPECT_EQ(pattern->hostname(), "xn--bcher-kva.example");
   EXPECT_EQ(pattern->pathname(), "/a%20b/%7e");
-  EXPECT_TRUE(pattern->test(std::string_view("https://b\xC3\xBC" "cher.example/a b/%7e?x y#z w")));
+  EXPECT_TRUE(
+      pattern->test(std::string_view("https://b\xC3\xBC"
+                                     "cher.example/a b/%7e?x y#z w")));
   EXPECT_FALSE(pattern->test(std::string_view("https://bucher.example/a b/%7e?x y#z w")));
 }
 

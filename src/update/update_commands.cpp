@@ -1,0 +1,159 @@
+#include "tovel/update/update_commands.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "tovel/process/spawn.h"
+#include "tovel/process/system_error.h"
+#include "tovel/update/base64_chunk.h"
+#include "tovel/update/installer_name.h"
+#include "tovel/update/update_texts.h"
+#include "unique_fd.h"
+#include "update_folder_access.h"
+#include "utf8_lossy.h"
+
+namespace tovel::update {
+namespace {
+
+std::unexpected<std::string> fail(std::string_view text) {
+  return std::unexpected(std::string(text));
+}
+
+std::unexpected<std::string> system_failure(int code) {
+  return std::unexpected(process::system_error_text(code));
+}
+
+// Writes all of `bytes`, resuming after short writes and interruptions.
+int write_all(int fd, const std::vector<std::uint8_t>& bytes) {
+  const std::uint8_t* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+std::string_view file_name_of(std::string_view path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+process::Command installer_command(const std::string& path) {
+  process::Command command{
+      .program = path, .args = {}, .output = process::ChildOutput::null_device};
+  switch (installer_kind(file_name_of(path)).value_or(InstallerKind::deb)) {
+    case InstallerKind::windows_exe:
+    case InstallerKind::windows_msi:
+      command.args = {"/S", "/UPDATE", "/R"};
+      break;
+    case InstallerKind::appimage: {
+      // An AppImage runs only when executable; if this fails, the start below
+      // reports why.
+      struct stat info {};
+      if (::stat(path.c_str(), &info) == 0) (void)::chmod(path.c_str(), 0755);
+      break;
+    }
+    case InstallerKind::deb:
+      // Packages go to the desktop's package installer.
+      command.program = "xdg-open";
+      command.args = {path};
+      break;
+  }
+  return command;
+}
+
+}  // namespace
+
+std::expected<nlohmann::json, std::string> tovel_update_begin(Caller caller, DownloadSlot& slot,
+                                                              std::string_view filename,
+                                                              std::uint64_t total) {
+  if (caller != Caller::own_page) return fail(texts::not_own_page);
+
+  auto name = sanitize_installer_name(filename);
+  if (!name) return std::unexpected(std::move(name.error()));
+
+  auto folder = open_update_folder();
+  if (!folder) return std::unexpected(std::move(folder.error()));
+
+  // Relative to the checked folder and never through a symbolic link, so the
+  // file is where the check said it would be.
+  UniqueFd file(::openat(folder->fd.get(), name->c_str(),
+                         O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (!file) return system_failure(errno);
+  file.reset();
+
+  std::string path = folder->path + "/" + *name;
+  auto held = slot.lock();
+  if (!held) return std::unexpected(std::move(held.error()));
+  held->pending() = PendingDownload{.path = path, .total = total, .received = 0};
+  return nlohmann::json(utf8_lossy(path));
+}
+
+std::expected<nlohmann::json, std::string> tovel_update_chunk(Caller caller, DownloadSlot& slot,
+                                                              std::string_view data,
+                                                              const ProgressSink& emit_progress) {
+  if (caller != Caller::own_page) return fail(texts::not_own_page);
+
+  // Decoded before the lock: a bad chunk must not hold up the others.
+  auto bytes = decode_chunk_base64(data);
+  if (!bytes) return std::unexpected(std::move(bytes.error()));
+
+  UpdateProgress progress;
+  {
+    auto held = slot.lock();
+    if (!held) return std::unexpected(std::move(held.error()));
+    if (!held->pending()) return fail(texts::no_download);
+    PendingDownload& download = *held->pending();
+
+    // Opened anew for every chunk and never created here: a file removed behind
+    // our back fails the chunk instead of starting a truncated installer.
+    UniqueFd file(::open(download.path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
+    if (!file) return system_failure(errno);
+    if (int e = write_all(file.get(), *bytes)) return system_failure(e);
+    file.reset();
+
+    download.received += bytes->size();
+    progress.received = download.received;
+    progress.total = download.total;
+  }
+  progress.percent = progress_percent(progress.received, progress.total);
+  if (emit_progress) emit_progress(progress);
+  return nlohmann::json(progress.received);
+}
+
+std::expected<nlohmann::json, std::string> tovel_update_install(Caller caller, DownloadSlot& slot,
+                                                                const ExitRequest& request_exit) {
+  if (caller != Caller::own_page) return fail(texts::not_own_page);
+
+  PendingDownload download;
+  {
+    auto held = slot.lock();
+    if (!held) return std::unexpected(std::move(held.error()));
+    if (!held->pending()) return fail(texts::no_download);
+    download = *held->pending();
+  }
+
+  struct stat info {};
+  if (::stat(download.path.c_str(), &info) != 0 || info.st_size == 0 ||
+      static_cast<std::uint64_t>(info.st_size) != download.received) {
+    return fail(texts::incomplete_download);
+  }
+  if (download.total != 0 && download.total != download.received) return fail(texts::size_mismatch);
+
+  if (auto started = process::spawn_process(installer_command(download.path)); !started) {
+    return std::unexpected(std::string(texts::failed_to_start) + started.error().display_text());
+  }
+  if (request_exit) request_exit();
+  return nlohmann::json(utf8_lossy(download.path));
+}
+
+}  // namespace tovel::update
