@@ -126,8 +126,7 @@ int main(int argc, char** argv) {
   fs::remove_all(dir);
 
   std::printf("lock directory: %s\n", dir.c_str());
-  std::printf("%-12s %24s %34s\n", "lock", "uncontended ns/round",
-              "16 processes, acquisitions/s");
+  std::printf("%-12s %24s %34s\n", "lock", "uncontended ns/round", "16 processes, acquisitions/s");
   std::printf("%-12s %24.0f %34.0f\n", "device lock", device_ns, device_rate);
   std::printf("%-12s %24.0f %34.0f\n", "flock(2)", flock_ns, flock_rate);
   const double ratio = device_ns / flock_ns;

@@ -34,14 +34,15 @@ std::expected<DeviceDir, DirFailure> open_device_dir(const std::filesystem::path
   if (!fd.valid()) {
     const int error_number = errno;
     if (error_number == ELOOP || error_number == ENOTDIR) {
-      struct stat st{};
+      struct stat st {};
       if (::lstat(dir.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         return std::unexpected(DirFailure{0, "device directory is a symbolic link"});
       }
     }
-    return std::unexpected(DirFailure{error_number, os_error("open device directory", error_number)});
+    return std::unexpected(
+        DirFailure{error_number, os_error("open device directory", error_number)});
   }
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd.get(), &st) != 0) {
     return std::unexpected(DirFailure{errno, os_error("stat device directory", errno)});
   }

@@ -69,8 +69,8 @@ void DeviceLock::release() noexcept {
   if (armed_) {
     // Our open descriptor keeps the inode alive, so a matching inode number
     // can only be our own file, never a successor that reused the number.
-    struct stat own{};
-    struct stat named{};
+    struct stat own {};
+    struct stat named {};
     if (::fstat(file_fd_, &own) == 0 &&
         ::fstatat(dir_fd_, device::lock_file_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         same_file(own, named)) {
@@ -110,7 +110,7 @@ std::expected<DeviceLock, LockFailure> acquire_device_lock(const std::filesystem
     }
     if (errno != EEXIST) return error(device::os_error("create device.lock", errno));
 
-    struct stat st{};
+    struct stat st {};
     if (::fstatat(dir_fd.get(), device::lock_file_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
         is_stale(st) && ::unlinkat(dir_fd.get(), device::lock_file_name, 0) == 0) {
       continue;

@@ -38,7 +38,7 @@ std::optional<std::string> read_marker_file(const std::filesystem::path& dir) {
   // files are read.
   UniqueFd fd(::openat(device_dir->fd.get(), marker_file_name,
                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  struct stat st{};
+  struct stat st {};
   if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   std::string content;
   char buffer[512];
@@ -70,8 +70,7 @@ std::optional<std::int64_t> parse_marker_text(std::string_view text) {
 }
 
 std::int64_t next_signed_out_value(std::int64_t previous, std::int64_t now) {
-  const auto after_previous =
-      static_cast<std::int64_t>(static_cast<std::uint64_t>(previous) + 1u);
+  const auto after_previous = static_cast<std::int64_t>(static_cast<std::uint64_t>(previous) + 1u);
   return now > after_previous ? now : after_previous;
 }
 
@@ -93,7 +92,8 @@ bool write_signed_out_at(const std::filesystem::path& dir, std::int64_t value) {
   const bool written = write_all(fd.get(), text) && ::fsync(fd.get()) == 0;
   const bool closed = ::close(fd.release()) == 0;
   if (!written || !closed ||
-      ::renameat(device_dir->fd.get(), temp_name.c_str(), device_dir->fd.get(), marker_file_name) != 0) {
+      ::renameat(device_dir->fd.get(), temp_name.c_str(), device_dir->fd.get(), marker_file_name) !=
+          0) {
     ::unlinkat(device_dir->fd.get(), temp_name.c_str(), 0);
     return false;
   }

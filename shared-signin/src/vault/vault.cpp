@@ -73,8 +73,8 @@ bool has_attribute(SecretItem* item, const char* name) {
 // The lookup rule: the full attribute set first; only when that finds nothing,
 // items written without a "target" (an item with another target is not ours).
 std::expected<Items, std::string> find_items(const Entry& entry, const VaultTarget& target) {
-  auto full = attributes({{"target", entry_kind}, {"service", target.service},
-                          {"username", target.user}});
+  auto full =
+      attributes({{"target", entry_kind}, {"service", target.service}, {"username", target.user}});
   auto items = search(entry.service.get(), full.get());
   if (!items || !items->empty()) return items;
   auto partial = attributes({{"service", target.service}, {"username", target.user}});
@@ -106,9 +106,9 @@ std::string item_label(const VaultTarget& target) {
 std::expected<void, std::string> create_item(const Entry& entry, const VaultTarget& target,
                                              std::string_view text) {
   ErrorSlot error;
-  GObjectPtr<SecretCollection> collection(secret_collection_for_alias_sync(
-      entry.service.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr,
-      error.out()));
+  GObjectPtr<SecretCollection> collection(
+      secret_collection_for_alias_sync(entry.service.get(), SECRET_COLLECTION_DEFAULT,
+                                       SECRET_COLLECTION_NONE, nullptr, error.out()));
   if (!collection) {
     return std::unexpected(error.text("the secret store has no default collection"));
   }
@@ -117,10 +117,9 @@ std::expected<void, std::string> create_item(const Entry& entry, const VaultTarg
                            {"target", entry_kind},
                            {"application", client_name}});
   const auto value = text_value(text);
-  GObjectPtr<SecretItem> item(secret_item_create_sync(collection.get(), nullptr, attrs.get(),
-                                                      item_label(target).c_str(), value.get(),
-                                                      SECRET_ITEM_CREATE_NONE, nullptr,
-                                                      error.out()));
+  GObjectPtr<SecretItem> item(
+      secret_item_create_sync(collection.get(), nullptr, attrs.get(), item_label(target).c_str(),
+                              value.get(), SECRET_ITEM_CREATE_NONE, nullptr, error.out()));
   if (!item) return std::unexpected(error.text(no_answer));
   return {};
 }

@@ -1,3 +1,5 @@
+#include "tovel/signin/device_lock.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +13,6 @@
 
 #include "child_process.h"
 #include "temp_dir.h"
-#include "tovel/signin/device_lock.h"
 
 #ifndef SIGNIN_LOCK_TOOL
 #error "SIGNIN_LOCK_TOOL must name the helper binary"
@@ -44,7 +45,7 @@ void set_age(const fs::path& path, std::chrono::seconds age) {
 }
 
 mode_t mode_of(const fs::path& path) {
-  struct stat st{};
+  struct stat st {};
   ::lstat(path.c_str(), &st);
   return st.st_mode & 07777;
 }

@@ -108,8 +108,8 @@ TEST_F(SignOutTest, RecordIsRemovedWhateverTheSiteSays) {
     const auto calls = api.received();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0]["path"], "/api/auth/logout");
-    EXPECT_EQ(calls[0]["body"], std::string(R"({"everywhere":true,"refreshToken":")") +
-                                    refresh_token + "\"}");
+    EXPECT_EQ(calls[0]["body"],
+              std::string(R"({"everywhere":true,"refreshToken":")") + refresh_token + "\"}");
   }
 }
 

@@ -1,3 +1,5 @@
+#include "device/signed_out_marker.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +9,6 @@
 #include <sstream>
 #include <thread>
 
-#include "device/signed_out_marker.h"
 #include "temp_dir.h"
 #include "tovel/signin/device_dir.h"
 
