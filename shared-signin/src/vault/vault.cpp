@@ -124,6 +124,24 @@ std::expected<void, std::string> create_item(const Entry& entry, const VaultTarg
   return {};
 }
 
+// The entry's one item (none when there is no item), found through a fresh
+// connection that the caller keeps for changing it.
+struct FoundEntry {
+  Entry entry;
+  Items items;  // owns the item
+  SecretItem* item;
+};
+
+std::expected<FoundEntry, std::string> find_entry(const VaultTarget& target) {
+  auto entry = open_vault_entry();
+  if (!entry) return std::unexpected(std::move(entry.error()));
+  auto items = find_items(*entry, target);
+  if (!items) return std::unexpected(std::move(items.error()));
+  const auto item = single_item(*items);
+  if (!item) return std::unexpected(item.error());
+  return FoundEntry{std::move(*entry), std::move(*items), *item};
+}
+
 }  // namespace
 
 VaultTarget vault_target(std::string_view service) {
@@ -131,31 +149,23 @@ VaultTarget vault_target(std::string_view service) {
 }
 
 std::expected<void, std::string> vault_store(const VaultTarget& target, std::string_view text) {
-  auto entry = open_vault_entry();
-  if (!entry) return std::unexpected(std::move(entry.error()));
-  const auto items = find_items(*entry, target);
-  if (!items) return std::unexpected(items.error());
-  const auto item = single_item(*items);
-  if (!item) return std::unexpected(item.error());
-  if (*item == nullptr) return create_item(*entry, target, text);
+  auto found = find_entry(target);
+  if (!found) return std::unexpected(std::move(found.error()));
+  if (found->item == nullptr) return create_item(found->entry, target, text);
   ErrorSlot error;
   const auto value = text_value(text);
-  if (!secret_item_set_secret_sync(*item, value.get(), nullptr, error.out())) {
+  if (!secret_item_set_secret_sync(found->item, value.get(), nullptr, error.out())) {
     return std::unexpected(error.text(no_answer));
   }
   return {};
 }
 
 std::expected<std::optional<std::string>, std::string> vault_read(const VaultTarget& target) {
-  auto entry = open_vault_entry();
-  if (!entry) return std::unexpected(std::move(entry.error()));
-  const auto items = find_items(*entry, target);
-  if (!items) return std::unexpected(items.error());
-  const auto item = single_item(*items);
-  if (!item) return std::unexpected(item.error());
-  if (*item == nullptr) return std::optional<std::string>{};
+  auto found = find_entry(target);
+  if (!found) return std::unexpected(std::move(found.error()));
+  if (found->item == nullptr) return std::optional<std::string>{};
   // An item that stayed locked through the unlock comes back without its secret.
-  SecretValuePtr value(secret_item_get_secret(*item));
+  SecretValuePtr value(secret_item_get_secret(found->item));
   if (!value) return std::unexpected("cannot read the secret of a locked item");
   gsize length = 0;
   const gchar* bytes = secret_value_get(value.get(), &length);
@@ -165,15 +175,11 @@ std::expected<std::optional<std::string>, std::string> vault_read(const VaultTar
 }
 
 std::expected<void, std::string> vault_delete(const VaultTarget& target) {
-  auto entry = open_vault_entry();
-  if (!entry) return std::unexpected(std::move(entry.error()));
-  const auto items = find_items(*entry, target);
-  if (!items) return std::unexpected(items.error());
-  const auto item = single_item(*items);
-  if (!item) return std::unexpected(item.error());
-  if (*item == nullptr) return {};
+  auto found = find_entry(target);
+  if (!found) return std::unexpected(std::move(found.error()));
+  if (found->item == nullptr) return {};
   ErrorSlot error;
-  if (!secret_item_delete_sync(*item, nullptr, error.out())) {
+  if (!secret_item_delete_sync(found->item, nullptr, error.out())) {
     return std::unexpected(error.text(no_answer));
   }
   return {};

@@ -11,6 +11,7 @@
 
 #include "child_process.h"
 #include "signin_api.h"
+#include "test_files.h"
 #include "tovel/signin/device_dir.h"
 #include "tovel/signin/shared_record.h"
 #include "tovel/signin/shared_signin.h"
@@ -25,15 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using nlohmann::json;
+using testing::read_text;
 
 constexpr char refresh_token[] = "shared-refresh-token-0123";
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class SignOutTest : public ::testing::Test {
  protected:

@@ -120,6 +120,19 @@ void secret_tool_store(const std::vector<std::string>& attributes, const std::st
   ASSERT_EQ(run_program(argv, secret).status, 0);
 }
 
+// Read, store and delete all fail, each with a text of its own.
+void expect_every_operation_fails(const VaultTarget& target, const std::string& text) {
+  const auto read = vault_read(target);
+  ASSERT_FALSE(read);
+  EXPECT_FALSE(read.error().empty());
+  const auto stored = vault_store(target, text);
+  ASSERT_FALSE(stored);
+  EXPECT_FALSE(stored.error().empty());
+  const auto deleted = vault_delete(target);
+  ASSERT_FALSE(deleted);
+  EXPECT_FALSE(deleted.error().empty());
+}
+
 class VaultTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -238,15 +251,7 @@ TEST_F(VaultTest, TwoMatchingItemsFailEveryOperationAndChangeNothing) {
     run_program({"secret-tool", "clear", "service", service});
     secret_tool_store(layout.first, "one");
     secret_tool_store(layout.second, "two");
-    const auto read = vault_read(target);
-    ASSERT_FALSE(read);
-    EXPECT_FALSE(read.error().empty());
-    const auto stored = vault_store(target, "three");
-    ASSERT_FALSE(stored);
-    EXPECT_FALSE(stored.error().empty());
-    const auto deleted = vault_delete(target);
-    ASSERT_FALSE(deleted);
-    EXPECT_FALSE(deleted.error().empty());
+    expect_every_operation_fails(target, "three");
     const auto items = secret_tool_search();
     ASSERT_EQ(items.size(), 2u);
     for (const auto& item : items) EXPECT_NE(item.secret, "three");
@@ -291,26 +296,15 @@ TEST(VaultLocked, ItemThatStaysLockedFailsInsteadOfReadingAsAbsent) {
   const auto collection = quoted_paths(alias).at(0);
   gdbus_call({"/org/freedesktop/secrets", "--method", "org.freedesktop.Secret.Service.Lock",
               "['" + collection + "']"});
-  const auto read = vault_read(target);
-  ASSERT_FALSE(read) << "a locked entry must not read as no entry";
-  EXPECT_FALSE(read.error().empty());
-  EXPECT_FALSE(vault_store(target, "other text"));
-  EXPECT_FALSE(vault_delete(target));
+  // A locked entry must not read as no entry, nor be overwritten or deleted.
+  expect_every_operation_fails(target, "other text");
 }
 
 // Run in a process whose session bus has no Secret Service, or with no bus.
 TEST(VaultUnreachable, EveryOperationFailsWithAText) {
   const auto target = vault_target();
   EXPECT_EQ(target.user, "shared");
-  const auto read = vault_read(target);
-  ASSERT_FALSE(read);
-  EXPECT_FALSE(read.error().empty());
-  const auto stored = vault_store(target, "text");
-  ASSERT_FALSE(stored);
-  EXPECT_FALSE(stored.error().empty());
-  const auto deleted = vault_delete(target);
-  ASSERT_FALSE(deleted);
-  EXPECT_FALSE(deleted.error().empty());
+  expect_every_operation_fails(target, "text");
   auto signin = make_shared_signin();
   const auto loaded = load_shared_record(signin);
   ASSERT_FALSE(loaded);
