@@ -50,6 +50,19 @@ LockRound flock_round(const fs::path& dir) {
   };
 }
 
+// What any lock built on creating and removing a file costs at the least: the
+// bare system calls, with no checks around them.
+LockRound file_floor_round(const fs::path& dir) {
+  const std::string path = (dir / "floor.lock").string();
+  return [path] {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    const bool written = ::write(fd, "12345\n", 6) == 6;
+    ::close(fd);
+    return ::unlink(path.c_str()) == 0 && written;
+  };
+}
+
 // Median nanoseconds per round over several batches.
 double uncontended_ns(const LockRound& round) {
   constexpr int batches = 9;
@@ -121,6 +134,7 @@ int main(int argc, char** argv) {
   const auto reference = flock_round(dir);
   const double device_ns = uncontended_ns(device);
   const double flock_ns = uncontended_ns(reference);
+  const double floor_ns = uncontended_ns(file_floor_round(dir));
   const double device_rate = contended_per_second(device, seconds);
   const double flock_rate = contended_per_second(reference, seconds);
   fs::remove_all(dir);
@@ -129,6 +143,8 @@ int main(int argc, char** argv) {
   std::printf("%-12s %24s %34s\n", "lock", "uncontended ns/round", "16 processes, acquisitions/s");
   std::printf("%-12s %24.0f %34.0f\n", "device lock", device_ns, device_rate);
   std::printf("%-12s %24.0f %34.0f\n", "flock(2)", flock_ns, flock_rate);
+  std::printf("%-12s %24.0f %34s\n", "file floor", floor_ns, "-");
+  std::printf("(file floor: create, write the pid, close and unlink a file, nothing else)\n");
   const double ratio = device_ns / flock_ns;
   std::printf("uncontended ratio device/flock: %.2f (goal <= 2.00: %s)\n", ratio,
               ratio <= 2.0 ? "met" : "missed");

@@ -55,6 +55,8 @@ class SigninHttpClient {
   SigninHttpClient& operator=(SigninHttpClient&&) noexcept;
   ~SigninHttpClient();
 
+  // How the library's calls reach libcurl; HttpTransport is not part of the
+  // public interface.
   [[nodiscard]] HttpTransport& transport() { return *transport_; }
 
  private:
