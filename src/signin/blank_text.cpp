@@ -16,11 +16,11 @@ std::size_t white_space_length(std::string_view text) {
   const unsigned char b1 = byte(1);
   const unsigned char b2 = byte(2);
   const bool space =
-      (lead == 0xE1 && b1 == 0x9A && b2 == 0x80) ||                    // U+1680
-      (lead == 0xE2 && b1 == 0x80 && (b2 <= 0x8A && b2 >= 0x80)) ||   // U+2000..U+200A
+      (lead == 0xE1 && b1 == 0x9A && b2 == 0x80) ||                                // U+1680
+      (lead == 0xE2 && b1 == 0x80 && (b2 <= 0x8A && b2 >= 0x80)) ||                // U+2000..U+200A
       (lead == 0xE2 && b1 == 0x80 && (b2 == 0xA8 || b2 == 0xA9 || b2 == 0xAF)) ||  // U+2028/9, 202F
-      (lead == 0xE2 && b1 == 0x81 && b2 == 0x9F) ||                    // U+205F
-      (lead == 0xE3 && b1 == 0x80 && b2 == 0x80);                      // U+3000
+      (lead == 0xE2 && b1 == 0x81 && b2 == 0x9F) ||                                // U+205F
+      (lead == 0xE3 && b1 == 0x80 && b2 == 0x80);                                  // U+3000
   return space ? 3 : 0;
 }
 

@@ -1,9 +1,9 @@
+#include <tovel/signin/shared_record.h>
+#include <tovel/signin/shared_signin.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <tovel/signin/shared_record.h>
-#include <tovel/signin/shared_signin.h>
 
 #include "tovel/signin_shell/cli_modes.h"
 #include "tovel/signin_shell/signin_handle.h"

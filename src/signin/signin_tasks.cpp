@@ -66,8 +66,9 @@ std::expected<void, std::string> signin_mint_task(std::string access_token,
   } else {
     outcome = store_under_lock(handle, [&](const lib::SharedSignin& h) {
       // Sent exactly as the page gave it: the site, not the shell, judges the token.
-      return lib::mint_ticket(h.client, access_token)
-          .transform_error([](lib::NetError e) { return net_error_word(e); });
+      return lib::mint_ticket(h.client, access_token).transform_error([](lib::NetError e) {
+        return net_error_word(e);
+      });
     });
   }
   log_outcome("mint", outcome);

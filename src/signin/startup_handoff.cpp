@@ -1,7 +1,5 @@
 #include "tovel/signin_shell/startup_handoff.h"
 
-#include <chrono>
-#include <expected>
 #include <tovel/signin/device_dir.h>
 #include <tovel/signin/handoff_url.h>
 #include <tovel/signin/http_client.h>
@@ -9,9 +7,12 @@
 #include <tovel/signin/shared_signin.h>
 #include <tovel/signin/vault.h>
 
+#include <chrono>
+#include <expected>
+
 #include "tovel/signin_shell/last_signed_out_seen.h"
-#include "tovel/signin_shell/signin_log.h"
 #include "tovel/signin_shell/signin_handle.h"
+#include "tovel/signin_shell/signin_log.h"
 
 namespace tovel::signin_shell {
 namespace {
