@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "tovel/signin_shell/cli_modes.h"
-#include "tovel/signin_shell/signin_handle.h"
 
 namespace tovel::signin_shell {
 namespace {
@@ -27,7 +26,7 @@ void write_whole(int fd, std::string_view text) {
 }  // namespace
 
 CliAnswer run_cli_mode(CliMode mode) {
-  const lib::SharedSignin handle = make_signin_handle();
+  lib::SharedSignin handle = lib::make_shared_signin();
   if (mode == CliMode::signin_state) {
     // Only the store is read: a query must not wait for the lock or talk to the site, and a
     // store that cannot be read leaves nothing to sign in with.

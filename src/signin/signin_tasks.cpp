@@ -1,105 +1,94 @@
 #include "tovel/signin_shell/signin_tasks.h"
 
 #include <tovel/signin/device_lock.h>
-#include <tovel/signin/http_client.h>
 #include <tovel/signin/shared_record.h>
-#include <tovel/signin/shared_signin.h>
+#include <tovel/signin/signin_client.h>
 #include <tovel/signin/vault.h>
 
 #include "tovel/signin_shell/blank_text.h"
-#include "tovel/signin_shell/signin_handle.h"
 #include "tovel/signin_shell/signin_log.h"
 
 namespace tovel::signin_shell {
 namespace {
 
 namespace lib = tovel::signin;
+using lib::SigninFailure;
 
-std::string net_error_word(lib::NetError error) {
-  switch (error) {
-    case lib::NetError::refused:
-      return "refused";
-    case lib::NetError::unavailable:
-      return "unavailable";
-    case lib::NetError::bad_reply:
-      return "bad-reply";
-  }
-  return "unavailable";
+lib::SharedSignin handle_for(std::filesystem::path directory) {
+  lib::SharedSignin handle = lib::make_shared_signin();
+  // The directory was computed by the calling command before the task was started.
+  handle.directory = std::move(directory);
+  return handle;
 }
 
 // Redeems the ticket for a client session and keeps it as the device's shared record. The
 // session's access token is dropped: only the refresh token is worth sharing.
-std::expected<void, std::string> store_client_session(const lib::SharedSignin& handle,
-                                                      const std::string& ticket) {
+std::expected<void, SigninFailure> store_client_session(lib::SharedSignin& handle,
+                                                        std::string_view ticket) {
   auto session = lib::open_client_session(handle.client, ticket);
-  if (!session) return std::unexpected(net_error_word(session.error()));
+  if (!session) return std::unexpected(lib::signin_failure_from(session.error()));
   auto record = lib::SharedRecord::create(session->user_id, session->refresh_token);
-  if (!record) return std::unexpected("no-vault");
-  if (!lib::vault_store(handle.target, record->to_json())) return std::unexpected("no-vault");
+  if (!record) return std::unexpected(SigninFailure::no_vault);
+  if (!lib::vault_store(handle.target, record->to_json())) {
+    return std::unexpected(SigninFailure::no_vault);
+  }
   return {};
 }
 
-// The part of mint and adopt that holds the device lock; `ticket_for` yields the ticket to
-// redeem once the lock is held.
+// Mint and adopt differ only in where the ticket comes from; `ticket_for` is asked once the
+// lock is held, since minting already spends the page's access token.
 template <typename TicketFor>
-std::expected<void, std::string> store_under_lock(const lib::SharedSignin& handle,
-                                                  TicketFor ticket_for) {
+std::expected<void, SigninFailure> store_under_lock(lib::SharedSignin& handle,
+                                                    TicketFor ticket_for) {
   auto lock = lib::acquire_device_lock(handle.directory, handle.lock_timeout);
-  if (!lock) return std::unexpected("busy");
-  std::expected<std::string, std::string> ticket = ticket_for(handle);
+  if (!lock) return std::unexpected(SigninFailure::busy);
+  const std::expected<std::string, SigninFailure> ticket = ticket_for(handle);
   if (!ticket) return std::unexpected(ticket.error());
   return store_client_session(handle, *ticket);
 }
 
-void log_outcome(std::string_view step, const std::expected<void, std::string>& outcome) {
-  signin_log(std::string(step) + ": " + (outcome ? "shared record written" : outcome.error()));
+std::expected<void, SigninFailure> logged(std::string_view step,
+                                          std::expected<void, SigninFailure> outcome) {
+  signin_log(
+      std::string(step) + ": " +
+      std::string(outcome ? "shared record written" : lib::signin_failure_word(outcome.error())));
+  return outcome;
 }
 
 }  // namespace
 
-std::expected<void, std::string> signin_mint_task(std::string access_token,
-                                                  std::filesystem::path directory) {
-  const lib::SharedSignin handle = make_signin_handle(std::move(directory));
-  std::expected<void, std::string> outcome;
-  if (is_blank(access_token)) {
-    outcome = std::unexpected("bad-token");
-  } else {
-    outcome = store_under_lock(handle, [&](const lib::SharedSignin& h) {
-      // Sent exactly as the page gave it: the site, not the shell, judges the token.
-      return lib::mint_ticket(h.client, access_token).transform_error([](lib::NetError e) {
-        return net_error_word(e);
-      });
-    });
-  }
-  log_outcome("mint", outcome);
-  return outcome;
+std::expected<void, SigninFailure> signin_mint_task(std::string access_token,
+                                                    std::filesystem::path directory) {
+  lib::SharedSignin handle = handle_for(std::move(directory));
+  if (is_blank(access_token)) return logged("mint", std::unexpected(SigninFailure::bad_token));
+  return logged("mint", store_under_lock(handle, [&](lib::SharedSignin& h) {
+                  // Sent exactly as the page gave it: the site, not the shell, judges the token.
+                  auto ticket = lib::mint_ticket(h.client, access_token);
+                  if (!ticket)
+                    return std::expected<std::string, SigninFailure>(
+                        std::unexpect, lib::signin_failure_from(ticket.error()));
+                  return std::expected<std::string, SigninFailure>(std::move(*ticket));
+                }));
 }
 
-std::expected<void, std::string> signin_adopt_task(std::string ticket,
-                                                   std::filesystem::path directory) {
-  const lib::SharedSignin handle = make_signin_handle(std::move(directory));
-  std::expected<void, std::string> outcome;
-  if (is_blank(ticket)) {
-    outcome = std::unexpected("bad-ticket");
-  } else {
-    outcome = store_under_lock(handle, [&](const lib::SharedSignin&) {
-      return std::expected<std::string, std::string>(ticket);
-    });
-  }
-  log_outcome("adopt", outcome);
-  return outcome;
+std::expected<void, SigninFailure> signin_adopt_task(std::string ticket,
+                                                     std::filesystem::path directory) {
+  lib::SharedSignin handle = handle_for(std::move(directory));
+  if (is_blank(ticket)) return logged("adopt", std::unexpected(SigninFailure::bad_ticket));
+  return logged("adopt", store_under_lock(handle, [&](lib::SharedSignin&) {
+                  return std::expected<std::string, SigninFailure>(ticket);
+                }));
 }
 
-std::expected<bool, std::string> signin_forget_task(std::filesystem::path directory) {
-  const lib::SharedSignin handle = make_signin_handle(std::move(directory));
-  auto removed = lib::sign_out_everywhere(handle);
+std::expected<bool, SigninFailure> signin_forget_task(std::filesystem::path directory) {
+  lib::SharedSignin handle = handle_for(std::move(directory));
+  const std::expected<bool, SigninFailure> removed = lib::sign_out_everywhere(handle);
   if (!removed) {
-    std::string word(lib::signin_failure_word(removed.error()));
-    signin_log("forget: " + word);
-    return std::unexpected(std::move(word));
+    signin_log("forget: " + std::string(lib::signin_failure_word(removed.error())));
+  } else {
+    signin_log(*removed ? "forget: record removed" : "forget: no record");
   }
-  signin_log(*removed ? "forget: record removed" : "forget: no record");
-  return *removed;
+  return removed;
 }
 
 }  // namespace tovel::signin_shell

@@ -1,17 +1,16 @@
 #include "tovel/signin_shell/startup_handoff.h"
 
 #include <tovel/signin/device_dir.h>
+#include <tovel/signin/device_lock.h>
 #include <tovel/signin/handoff_url.h>
-#include <tovel/signin/http_client.h>
 #include <tovel/signin/shared_record.h>
 #include <tovel/signin/shared_signin.h>
+#include <tovel/signin/signin_client.h>
 #include <tovel/signin/vault.h>
 
-#include <chrono>
 #include <expected>
 
 #include "tovel/signin_shell/last_signed_out_seen.h"
-#include "tovel/signin_shell/signin_handle.h"
 #include "tovel/signin_shell/signin_log.h"
 
 namespace tovel::signin_shell {
@@ -24,21 +23,21 @@ StartOutcome outcome_of(lib::NetError error) {
 }
 
 // Everything between taking the lock and building the address; the caller's guard outlives it.
-std::expected<std::string, StartOutcome> hand_off_under_lock(const lib::SharedSignin& handle,
+std::expected<std::string, StartOutcome> hand_off_under_lock(lib::SharedSignin& handle,
                                                              std::string_view start_address) {
   auto loaded = lib::load_shared_record(handle);
   if (!loaded) return std::unexpected(StartOutcome::no_vault);
   if (!*loaded) return std::unexpected(StartOutcome::no_record);
   const lib::SharedRecord& record = **loaded;
 
-  auto renewed = lib::refresh_session(handle.client, record.refresh_token);
+  auto renewed = lib::refresh_session(handle.client, record.refresh_token());
   if (!renewed) {
     // A refused refresh token will never work again, for any application on the device.
     if (renewed.error() == lib::NetError::refused) (void)lib::vault_delete(handle.target);
     return std::unexpected(outcome_of(renewed.error()));
   }
 
-  auto fresh = lib::SharedRecord::create(record.user_id, renewed->refresh_token);
+  auto fresh = lib::SharedRecord::create(record.user_id(), renewed->refresh_token);
   if (!fresh) return std::unexpected(StartOutcome::no_vault);
   // The site has already rotated the refresh token: store the new one before anything else can
   // fail, or the device would be left holding a dead token.
@@ -55,7 +54,7 @@ std::expected<std::string, StartOutcome> hand_off_under_lock(const lib::SharedSi
 }
 
 std::expected<std::string, StartOutcome> try_handoff(std::string_view start_address) {
-  const lib::SharedSignin handle = make_signin_handle();
+  lib::SharedSignin handle = lib::make_shared_signin();
   last_signed_out_seen.exchange(lib::read_signed_out_at(handle.directory));
   auto lock = lib::acquire_device_lock(handle.directory, handle.lock_timeout);
   if (!lock) return std::unexpected(StartOutcome::busy);
