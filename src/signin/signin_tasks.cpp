@@ -35,16 +35,28 @@ std::expected<void, SigninFailure> store_client_session(lib::SharedSignin& handl
   return {};
 }
 
-// Mint and adopt differ only in where the ticket comes from; `ticket_for` is asked once the
-// lock is held, since minting already spends the page's access token.
-template <typename TicketFor>
-std::expected<void, SigninFailure> store_under_lock(lib::SharedSignin& handle,
-                                                    TicketFor ticket_for) {
+// Every failure to take the lock, an error included, reads as busy to the page.
+std::expected<lib::DeviceLock, SigninFailure> take_device_lock(const lib::SharedSignin& handle) {
   auto lock = lib::acquire_device_lock(handle.directory, handle.lock_timeout);
   if (!lock) return std::unexpected(SigninFailure::busy);
-  const std::expected<std::string, SigninFailure> ticket = ticket_for(handle);
-  if (!ticket) return std::unexpected(ticket.error());
+  return std::move(*lock);
+}
+
+std::expected<void, SigninFailure> mint_under_lock(lib::SharedSignin& handle,
+                                                   std::string_view access_token) {
+  const auto lock = take_device_lock(handle);
+  if (!lock) return std::unexpected(lock.error());
+  // Sent exactly as the page gave it: the site, not the shell, judges the token.
+  const auto ticket = lib::mint_ticket(handle.client, access_token);
+  if (!ticket) return std::unexpected(lib::signin_failure_from(ticket.error()));
   return store_client_session(handle, *ticket);
+}
+
+std::expected<void, SigninFailure> adopt_under_lock(lib::SharedSignin& handle,
+                                                    std::string_view ticket) {
+  const auto lock = take_device_lock(handle);
+  if (!lock) return std::unexpected(lock.error());
+  return store_client_session(handle, ticket);
 }
 
 std::expected<void, SigninFailure> logged(std::string_view step,
@@ -61,23 +73,14 @@ std::expected<void, SigninFailure> signin_mint_task(std::string access_token,
                                                     std::filesystem::path directory) {
   lib::SharedSignin handle = handle_for(std::move(directory));
   if (is_blank(access_token)) return logged("mint", std::unexpected(SigninFailure::bad_token));
-  return logged("mint", store_under_lock(handle, [&](lib::SharedSignin& h) {
-                  // Sent exactly as the page gave it: the site, not the shell, judges the token.
-                  auto ticket = lib::mint_ticket(h.client, access_token);
-                  if (!ticket)
-                    return std::expected<std::string, SigninFailure>(
-                        std::unexpect, lib::signin_failure_from(ticket.error()));
-                  return std::expected<std::string, SigninFailure>(std::move(*ticket));
-                }));
+  return logged("mint", mint_under_lock(handle, access_token));
 }
 
 std::expected<void, SigninFailure> signin_adopt_task(std::string ticket,
                                                      std::filesystem::path directory) {
   lib::SharedSignin handle = handle_for(std::move(directory));
   if (is_blank(ticket)) return logged("adopt", std::unexpected(SigninFailure::bad_ticket));
-  return logged("adopt", store_under_lock(handle, [&](lib::SharedSignin&) {
-                  return std::expected<std::string, SigninFailure>(ticket);
-                }));
+  return logged("adopt", adopt_under_lock(handle, ticket));
 }
 
 std::expected<bool, SigninFailure> signin_forget_task(std::filesystem::path directory) {
