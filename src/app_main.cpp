@@ -6,6 +6,7 @@
 
 #include <tovel/config/app_context.h>
 #include <tovel/framework/app.h>
+#include <tovel/signin_shell/cli_modes.h>
 
 #include "app_setup.h"
 #include "context_thread.h"
@@ -29,6 +30,7 @@ int fatal(const std::string& message) {
 int app_main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
   // The command-line sign-in modes are looked for here, before anything else changes.
+  signin_shell::exit_if_cli_mode(args);
 
   if (auto set = set_webkit_switches(); !set) return fatal(set.error());
 
