@@ -22,33 +22,21 @@ constexpr char entry_kind[] = "default";
 
 constexpr char no_answer[] = "the secret service gave no answer";
 
-// One operation's own connection to the Secret Service. A private bus
-// connection keeps operations independent of each other and of whatever else
-// in the process uses the session bus.
+// One operation's own service proxy and session. secret_service_open_sync,
+// unlike secret_service_get_sync, shares no proxy with earlier operations, so
+// a service that restarted or went away is seen afresh every time.
 struct Entry {
-  GObjectPtr<GDBusConnection> connection;
   GObjectPtr<SecretService> service;
 };
 
 std::expected<Entry, std::string> open_vault_entry() {
   ErrorSlot error;
-  GCharPtr address(g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, error.out()));
-  if (!address) return std::unexpected(error.text("no session bus"));
-  GObjectPtr<GDBusConnection> connection(g_dbus_connection_new_for_address_sync(
-      address.get(),
-      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-      nullptr, nullptr, error.out()));
-  if (!connection) return std::unexpected(error.text("cannot connect to the session bus"));
-  // The service's session uses the DH/AES algorithm whenever libsecret is
-  // built with crypto, so secrets cross the bus encrypted.
-  GObjectPtr<SecretService> service(static_cast<SecretService*>(g_initable_new(
-      SECRET_TYPE_SERVICE, nullptr, error.out(), "g-flags", G_DBUS_PROXY_FLAGS_NONE, "g-name",
-      "org.freedesktop.secrets", "g-connection", connection.get(), "g-object-path",
-      "/org/freedesktop/secrets", "g-interface-name", "org.freedesktop.Secret.Service", "flags",
-      SECRET_SERVICE_OPEN_SESSION, nullptr)));
+  // The session uses the DH/AES algorithm whenever libsecret is built with
+  // crypto (Debian's is), so secrets cross the bus encrypted.
+  GObjectPtr<SecretService> service(secret_service_open_sync(
+      SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, nullptr, error.out()));
   if (!service) return std::unexpected(error.text(no_answer));
-  return Entry{std::move(connection), std::move(service)};
+  return Entry{std::move(service)};
 }
 
 HashTablePtr attributes(std::initializer_list<std::pair<const char*, std::string_view>> pairs) {
