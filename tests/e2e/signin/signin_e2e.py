@@ -28,6 +28,16 @@ PANEL_URL = APP + "/app/pos?standalone=1&sv=1.0.0.12"
 PREFIX = "[tovel-signin] "
 WATCHER_LINE = PREFIX + "signed out elsewhere: clearing this app's cookies and showing the sign-in wall\n"
 
+SIGNIN_API = os.path.join(FIXTURES, "signin_api", "handler.py")
+
+# What the sign-in API fixture answers by default.
+REFRESHED_ACCESS = "access-from-refresh-0001"
+RENEWED_REFRESH = "renewed-refresh-token-0001"
+TICKET = "ticket-0123456789abcdef"
+SESSION_USER = "user-0001"
+SESSION_ACCESS = "access-from-session-0001"
+SESSION_REFRESH = "session-refresh-token-0001"
+
 USER_ID = "user-4711_x"
 REFRESH_TOKEN = "rt-Original/Token+0123456789=="
 
@@ -42,14 +52,19 @@ _ids = itertools.count(1)
 
 class SigninCase(harness.ShellTestCase):
     keyring = True
-    site_handlers = (os.path.join(HERE, "probe_handler.py"),)
+    site_handlers = (SIGNIN_API, os.path.join(HERE, "handoff_handler.py"), os.path.join(HERE, "probe_handler.py"))
     site_pages = (os.path.join(HERE, "pages"),)
 
     def setUp(self):
         super().setUp()
         self.signin_dir = tempfile.mkdtemp(prefix="signin-dir-", dir=self.env.dir)
-        self.secrets = [REFRESH_TOKEN, USER_ID]
+        self.secrets = [REFRESH_TOKEN, USER_ID, REFRESHED_ACCESS, RENEWED_REFRESH, TICKET, SESSION_USER,
+                        SESSION_ACCESS, SESSION_REFRESH]
         self.commands_path = os.path.join(self.env.net.dir, "probe-commands.jsonl")
+        self.api_config_path = os.path.join(self.env.net.dir, "signin-api.json")
+        self.api_record_path = os.path.join(self.env.net.dir, "signin-api.jsonl")
+        self.api_answers({})
+        self._api_mark = len(self._api_record())
 
     # The programs under test.
     def shell_env(self, extra=None):
@@ -90,6 +105,32 @@ class SigninCase(harness.ShellTestCase):
     def stored_json(self):
         text = self.stored_record()
         return None if text is None else json.loads(text)
+
+    # The sign-in API fixture on the test site.
+    def api_answers(self, routes):
+        """How the API answers from now on: {path: {"status", "json", "body", ...}}."""
+        tmp = self.api_config_path + ".tmp"
+        with open(tmp, "w") as f:
+            json.dump({"routes": routes}, f)
+        os.replace(tmp, self.api_config_path)
+
+    def _api_record(self):
+        try:
+            with open(self.api_record_path, "rb") as f:
+                data = f.read()
+        except FileNotFoundError:
+            return []
+        return [json.loads(line) for line in data.split(b"\n")[:-1] if line.strip()]
+
+    def api_calls(self, path=None):
+        """The calls the API received during this test, optionally of one path."""
+        return [c for c in self._api_record()[self._api_mark:] if path is None or c["path"] == path]
+
+    def page_requests(self):
+        """Requests of the web view (the sign-in client's carry its own user agent)."""
+        return [r for r in self.requests()
+                if not r["headers"].get("user-agent", "").startswith("TovelDesktop-Signin/")
+                and r["path"] not in ("/__probe/next", "/__report")]
 
     # The device sign-in directory.
     def marker(self):
