@@ -182,6 +182,20 @@ class SigninCase(harness.ShellTestCase):
     def probe_loads(self):
         return [r for r in self.reports() if r["body"].get("kind") == "probe-ready"]
 
+    def window_control(self):
+        """A running x11_control.py on the test display (ended with the test)."""
+        proc = subprocess.Popen(self.env.net.exec_argv([sys.executable, os.path.join(HERE, "x11_control.py")]),
+                                env=self.env.env(), stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
+                                start_new_session=True)
+        self.addCleanup(harness.lifecycle.stop_process, proc)
+
+        def send(command):
+            proc.stdin.write(command + "\n")
+            proc.stdin.flush()
+            answer = harness.lifecycle.read_line(proc.stdout, 20, f"the window control to {command}")
+            self.assertEqual(answer.strip(), "ok", f"window control: {command}")
+        return send
+
     def api_requests(self, path):
         return [r for r in self.requests() if r["path"] == path]
 
