@@ -2,28 +2,14 @@
 #include <tovel/signin/shared_signin.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 
+#include "fd_write.h"
 #include "tovel/signin_shell/cli_modes.h"
 
 namespace tovel::signin_shell {
-namespace {
 
 namespace lib = tovel::signin;
-
-void write_whole(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
-}  // namespace
 
 CliAnswer run_cli_mode(CliMode mode) {
   lib::SharedSignin handle = lib::make_shared_signin();

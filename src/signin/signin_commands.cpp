@@ -1,8 +1,5 @@
 #include "tovel/signin_shell/signin_commands.h"
 
-#include <expected>
-#include <filesystem>
-#include <string>
 #include <tovel/build_settings.h>
 #include <tovel/framework/command_arg.h>
 #include <tovel/framework/invoke_response.h>
@@ -12,6 +9,10 @@
 #include <tovel/signin/shared_record.h>
 #include <tovel/signin/shared_signin.h>
 #include <tovel/url/url.h>
+
+#include <expected>
+#include <filesystem>
+#include <string>
 
 #include "own_page.h"
 #include "tovel/signin_shell/last_signed_out_seen.h"
@@ -44,8 +45,8 @@ void reject(fw::Invoke& call, std::string_view text) {
 
 // Runs one background task on the blocking pool and waits for it here, on the worker.
 template <typename Task>
-auto run_blocking(Task task) -> std::expected<typename std::invoke_result_t<Task>::value_type,
-                                              std::string> {
+auto run_blocking(Task task)
+    -> std::expected<typename std::invoke_result_t<Task>::value_type, std::string> {
   auto outcome = fw::spawn_blocking_task(std::move(task)).wait();
   if (!outcome) return std::unexpected(std::string(worker_failed));
   if (!*outcome) return std::unexpected(std::string(lib::signin_failure_word(outcome->error())));

@@ -2,8 +2,9 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
+
+#include "fd_write.h"
 
 namespace tovel::signin_shell {
 
@@ -12,15 +13,7 @@ void signin_log(std::string_view message) {
   std::string line;
   line.reserve(prefix.size() + message.size() + 1);
   line.append(prefix).append(message).push_back('\n');
-  std::string_view rest = line;
-  while (!rest.empty()) {
-    const ssize_t n = ::write(STDERR_FILENO, rest.data(), rest.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;  // Nowhere left to report a broken standard error.
-    }
-    rest.remove_prefix(static_cast<std::size_t>(n));
-  }
+  write_whole(STDERR_FILENO, line);
 }
 
 }  // namespace tovel::signin_shell
