@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "app_main.h"
+
+int main(int argc, char** argv) { return tovel::app_main(argc, argv); }
