@@ -6,7 +6,7 @@ namespace {
 
 bool has_tuple_origin(const url::Url& u) {
   const std::string_view scheme = u.scheme();
-  return (scheme == "https" || scheme == "http" || scheme == builtin_page_scheme) &&
+  return (scheme == "https" || scheme == "http" || scheme == shell_scheme) &&
          u.host().has_value() && !u.host()->empty();
 }
 

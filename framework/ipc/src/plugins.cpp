@@ -1,5 +1,7 @@
 #include "tovel/framework/plugins.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "tovel/framework/command_arg.h"
@@ -33,14 +35,18 @@ void PluginTable::add(std::string name, PluginHandler handler) {
   plugins_.insert_or_assign(std::move(name), std::move(handler));
 }
 
-InvokeResult PluginTable::call(std::string_view key, const InvokePayload& payload,
-                               PageId page) const {
+InvokeResult PluginTable::call(std::string_view key, const InvokePayload& payload, PageId page,
+                               std::string_view window_label) const {
   const auto parsed = plugin_key(key);
   if (parsed) {
     const auto it = plugins_.find(parsed->plugin);
     if (it != plugins_.end()) {
       auto answer = it->second(PluginRequest{
-          .key = key, .command = parsed->command, .payload = payload, .page = page});
+          .key = key,
+                                                 .command = parsed->command,
+                                                 .payload = payload,
+                                                 .page = page,
+                                                 .window_label = window_label});
       if (answer) return std::move(*answer);
     }
   }
@@ -58,8 +64,8 @@ PluginHandler app_plugin(AppInfo info) {
   };
 }
 
-PluginHandler event_plugin(EventHub& hub, PageInWindow page_in_window) {
-  return [&hub, page_in_window = std::move(page_in_window)](
+PluginHandler event_plugin(EventHub& hub, PagesOfWindow pages_of_window) {
+  return [&hub, pages_of_window = std::move(pages_of_window)](
              const PluginRequest& request) -> std::optional<InvokeResult> {
     const std::string_view c = request.command;
     if (c == "listen") {
@@ -89,8 +95,9 @@ PluginHandler event_plugin(EventHub& hub, PageInWindow page_in_window) {
       if (!target) return failure(std::move(target.error()));
       auto event = event_name_arg(request);
       if (!event) return failure(std::move(event.error()));
+      const std::vector<PageId> pages = pages_of_window(*target);
       hub.emit(*event, payload_json(request.payload),
-               [&](PageId page) { return page_in_window(page, *target); });
+               [&](PageId page) { return std::ranges::find(pages, page) != pages.end(); });
       return invoke_response_json(nullptr);
     }
     return std::nullopt;

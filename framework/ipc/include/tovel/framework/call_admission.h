@@ -11,12 +11,10 @@
 #include "tovel/framework/access_tables.h"
 #include "tovel/framework/channel_message.h"
 #include "tovel/framework/invoke_key.h"
+#include "tovel/framework/window_settings.h"
 #include "tovel/url/url.h"
 
 namespace tovel::framework {
-
-// The framework's own address scheme, under which it serves the application's built-in pages.
-inline constexpr std::string_view builtin_page_scheme = "tovel-shell";
 
 // Whether two documents share an origin as the channel judges it: the same scheme, host and port,
 // for http, https and the framework's own scheme. Every other address has an opaque origin

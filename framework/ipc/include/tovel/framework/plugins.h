@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tovel/framework/event_hub.h"
 #include "tovel/framework/invoke_payload.h"
@@ -20,7 +21,8 @@ struct PluginRequest {
   std::string_view key;      // the whole key, named in argument errors
   std::string_view command;  // the part after "|"
   const InvokePayload& payload;
-  PageId page;
+  PageId page;                    // the calling document
+  std::string_view window_label;  // the window that shows it
 };
 
 // A plugin's answer, or nullopt when it has no such command.
@@ -31,7 +33,7 @@ class PluginTable {
   void add(std::string name, PluginHandler handler);
   // The answer of the plugin named in the key; "Command K not found" when nothing handles it.
   [[nodiscard]] InvokeResult call(std::string_view key, const InvokePayload& payload,
-                                  PageId page) const;
+                                  PageId page, std::string_view window_label) const;
 
  private:
   std::map<std::string, PluginHandler, std::less<>> plugins_;
@@ -50,12 +52,12 @@ inline constexpr std::string_view framework_version = "1.0.0";
 // "plugin:app|name", "version", "identifier", "framework_version".
 [[nodiscard]] PluginHandler app_plugin(AppInfo info);
 
-// Whether a page is shown in a window with the given label; used by "emit_to". Called under the
-// event hub's lock, so it must not call the hub.
-using PageInWindow = std::function<bool(PageId, std::string_view label)>;
+// The pages shown in the window with the given label (none when there is no such window); used
+// by "emit_to".
+using PagesOfWindow = std::function<std::vector<PageId>(std::string_view label)>;
 
 // "plugin:event|listen" {event, id}, "unlisten" {id}, "emit" {event, payload},
 // "emit_to" {target, event, payload}. The hub must outlive the handler.
-[[nodiscard]] PluginHandler event_plugin(EventHub& hub, PageInWindow page_in_window);
+[[nodiscard]] PluginHandler event_plugin(EventHub& hub, PagesOfWindow pages_of_window);
 
 }  // namespace tovel::framework
