@@ -160,6 +160,9 @@
       if (typeof argsJson !== 'string') {
         throw 'invoke: the arguments are not JSON';
       }
+      if (argsJson[0] !== '{') {
+        throw 'invoke: the arguments must be an object or a byte buffer';
+      }
     }
     return sendJson(command, argsJson);
   }
