@@ -1,11 +1,11 @@
 #include "app_main.h"
 
+#include <tovel/config/app_context.h>
+#include <tovel/framework/app.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include <tovel/config/app_context.h>
-#include <tovel/framework/app.h>
 
 #include "app_setup.h"
 #include "context_thread.h"
@@ -50,7 +50,9 @@ int app_main(int argc, char** argv) {
     return app_setup(app, std::move(title), start_address);
   };
   auto ran = framework::run_app(*std::move(context), std::move(handler), std::move(setup));
-  if (!ran) return fatal("error while running tovel desktop shell: " + framework::framework_error_text(ran.error()));
+  if (!ran)
+    return fatal("error while running tovel desktop shell: " +
+                 framework::framework_error_text(ran.error()));
   return *ran;
 }
 

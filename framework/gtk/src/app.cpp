@@ -18,9 +18,9 @@ void set_default_window_icon(const WindowIcon& icon) {
   }
   // The pixbuf keeps its own copy: the context's pixels must not be freed by GTK.
   GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
-  detail::GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_bytes(
-      bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
-      static_cast<int>(icon.height), static_cast<int>(icon.width) * 4));
+  detail::GObjectPtr<GdkPixbuf> pixbuf(
+      gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+                                static_cast<int>(icon.height), static_cast<int>(icon.width) * 4));
   g_bytes_unref(bytes);
   gtk_window_set_default_icon(pixbuf.get());
 }

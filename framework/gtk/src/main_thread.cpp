@@ -93,6 +93,8 @@ void adopt_main_thread() {
   Dispatcher& d = dispatcher();
   std::lock_guard lock(d.mutex);
   d.main_thread = std::this_thread::get_id();
+  // A process runs one application; tests run several in turn, each with a fresh loop.
+  d.ended = false;
 }
 
 void end_main_thread_dispatch() {

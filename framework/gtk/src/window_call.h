@@ -18,7 +18,7 @@ Result<void> change_window(const WebviewWindow& window, F change) {
   std::shared_ptr<WindowRecord> record = window.record();
   if (!record->open) return std::unexpected(window_gone(*record));
   if (is_main_thread()) {
-    if (event_loop_ended() && record->window == nullptr) return fail("event loop has ended");
+    if (event_loop_ended()) return fail("event loop has ended");
     change(*record);
     return {};
   }
