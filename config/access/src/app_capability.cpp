@@ -22,8 +22,7 @@ using framework::PermissionSetEntry;
 
 // The windows whose pages may call: the main window and the further windows that the page opens
 // under these prefixes. Any other label, the further windows' default one included, gets nothing.
-constexpr std::array<std::string_view, 3> window_patterns = {"main", "tovel-battle-*",
-                                                             "private-*"};
+constexpr std::array<std::string_view, 3> window_patterns = {"main", "tovel-battle-*", "private-*"};
 
 // https pages on the application host, on the second host and on every host under the maker's
 // domain. The last alone would cover the first two; the tables keep all three.
@@ -152,8 +151,8 @@ std::expected<framework::ResolvedAccess, std::string> resolve_app_capability(
 
   const std::array<std::string, 3> rules = remote_rules();
   framework::ResolvedAccess resolved;
-  auto grant_all = [&](const std::set<std::string>& command_keys, auto insert)
-      -> std::expected<void, std::string> {
+  auto grant_all = [&](const std::set<std::string>& command_keys,
+                       auto insert) -> std::expected<void, std::string> {
     for (const std::string& key : command_keys) {
       auto grants = capability_grants(rules);
       if (!grants) return std::unexpected(std::move(grants.error()));

@@ -19,45 +19,45 @@ struct PluginCommands {
 };
 
 constexpr std::array<std::string_view, 8> app_default = {
-    "version",         "name",           "framework_version", "identifier", "bundle_type",
-    "register_listener", "remove_listener", "supports_multiple_windows"};
+    "version",           "name",
+    "framework_version", "identifier",
+    "bundle_type",       "register_listener",
+    "remove_listener",   "supports_multiple_windows"};
 constexpr std::array<std::string_view, 7> app_others = {
     "app_hide",          "app_show",      "default_window_icon", "fetch_data_store_identifiers",
     "remove_data_store", "set_app_theme", "set_dock_visibility"};
 
-constexpr std::array<std::string_view, 4> event_default = {"listen", "unlisten", "emit",
-                                                           "emit_to"};
+constexpr std::array<std::string_view, 4> event_default = {"listen", "unlisten", "emit", "emit_to"};
 
 constexpr std::array<std::string_view, 5> image_default = {"new", "from_bytes", "from_path", "rgba",
                                                            "size"};
 
-constexpr std::array<std::string_view, 22> menu_default = {
-    "new",
-    "append",
-    "prepend",
-    "insert",
-    "remove",
-    "remove_at",
-    "items",
-    "get",
-    "popup",
-    "create_default",
-    "set_as_app_menu",
-    "set_as_window_menu",
-    "text",
-    "set_text",
-    "is_enabled",
-    "set_enabled",
-    "set_accelerator",
-    "set_as_windows_menu_for_nsapp",
-    "set_as_help_menu_for_nsapp",
-    "is_checked",
-    "set_checked",
-    "set_icon"};
+constexpr std::array<std::string_view, 22> menu_default = {"new",
+                                                           "append",
+                                                           "prepend",
+                                                           "insert",
+                                                           "remove",
+                                                           "remove_at",
+                                                           "items",
+                                                           "get",
+                                                           "popup",
+                                                           "create_default",
+                                                           "set_as_app_menu",
+                                                           "set_as_window_menu",
+                                                           "text",
+                                                           "set_text",
+                                                           "is_enabled",
+                                                           "set_enabled",
+                                                           "set_accelerator",
+                                                           "set_as_windows_menu_for_nsapp",
+                                                           "set_as_help_menu_for_nsapp",
+                                                           "is_checked",
+                                                           "set_checked",
+                                                           "set_icon"};
 
 constexpr std::array<std::string_view, 8> path_default = {
-    "resolve_directory", "resolve", "normalize", "join", "dirname", "extname", "basename",
-    "is_absolute"};
+    "resolve_directory", "resolve", "normalize", "join",
+    "dirname",           "extname", "basename",  "is_absolute"};
 
 constexpr std::array<std::string_view, 1> resources_default = {"close"};
 
@@ -93,34 +93,21 @@ constexpr std::array<std::string_view, 14> webview_others = {"clear_all_browsing
 
 // Queries only: nothing here moves, sizes, shows, hides or restyles a window; pages do that
 // through the application's own window command.
-constexpr std::array<std::string_view, 28> window_default = {"get_all_windows",
-                                                             "scale_factor",
-                                                             "inner_position",
-                                                             "outer_position",
-                                                             "inner_size",
-                                                             "outer_size",
-                                                             "is_fullscreen",
-                                                             "is_minimized",
-                                                             "is_maximized",
-                                                             "is_focused",
-                                                             "is_decorated",
-                                                             "is_resizable",
-                                                             "is_maximizable",
-                                                             "is_minimizable",
-                                                             "is_closable",
-                                                             "is_visible",
-                                                             "is_enabled",
-                                                             "title",
-                                                             "current_monitor",
-                                                             "primary_monitor",
-                                                             "monitor_from_point",
-                                                             "available_monitors",
-                                                             "cursor_position",
-                                                             "theme",
-                                                             "is_always_on_top",
-                                                             "activity_name",
-                                                             "scene_identifier",
-                                                             "internal_toggle_maximize"};
+constexpr std::array<std::string_view, 28> window_default = {
+    "get_all_windows",    "scale_factor",
+    "inner_position",     "outer_position",
+    "inner_size",         "outer_size",
+    "is_fullscreen",      "is_minimized",
+    "is_maximized",       "is_focused",
+    "is_decorated",       "is_resizable",
+    "is_maximizable",     "is_minimizable",
+    "is_closable",        "is_visible",
+    "is_enabled",         "title",
+    "current_monitor",    "primary_monitor",
+    "monitor_from_point", "available_monitors",
+    "cursor_position",    "theme",
+    "is_always_on_top",   "activity_name",
+    "scene_identifier",   "internal_toggle_maximize"};
 constexpr std::array<std::string_view, 50> window_others = {"center",
                                                             "close",
                                                             "create",
@@ -187,9 +174,9 @@ constexpr std::array<PluginCommands, 9> plugins = {{
 
 // The umbrella set that grants every plugin's default set, in the order it names them.
 constexpr std::array<std::string_view, 9> core_default = {
-    "core:path:default",    "core:event:default", "core:window:default",
-    "core:webview:default", "core:app:default",   "core:image:default",
-    "core:resources:default", "core:menu:default", "core:tray:default"};
+    "core:path:default",      "core:event:default", "core:window:default",
+    "core:webview:default",   "core:app:default",   "core:image:default",
+    "core:resources:default", "core:menu:default",  "core:tray:default"};
 
 PermissionSetEntry default_set(std::vector<std::string> members) {
   return {.identifier = "default", .description = "", .members = std::move(members)};
@@ -198,11 +185,11 @@ PermissionSetEntry default_set(std::vector<std::string> members) {
 }  // namespace
 
 void add_core_manifests(framework::OrderedMap<AccessManifest>& manifests) {
-  (void)manifests.insert(
-      "core", {.default_set = default_set({core_default.begin(), core_default.end()}),
-               .permissions = {},
-               .further_sets = {},
-               .global_scope_schema = std::nullopt});
+  (void)manifests.insert("core",
+                         {.default_set = default_set({core_default.begin(), core_default.end()}),
+                          .permissions = {},
+                          .further_sets = {},
+                          .global_scope_schema = std::nullopt});
 
   for (const PluginCommands& plugin : plugins) {
     std::vector<std::string> members;

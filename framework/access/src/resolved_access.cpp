@@ -4,8 +4,7 @@ namespace tovel::framework {
 namespace {
 
 std::expected<std::optional<std::vector<CommandGrant>>, std::string> insert_grants(
-    OrderedMap<std::vector<CommandGrant>>& map, std::string key,
-    std::vector<CommandGrant> grants) {
+    OrderedMap<std::vector<CommandGrant>>& map, std::string key, std::vector<CommandGrant> grants) {
   if (grants.size() > max_grants_per_command) {
     return std::unexpected("access tables: command " + key + " has " +
                            std::to_string(grants.size()) + " grants, at most " +

@@ -46,9 +46,9 @@ constexpr std::string_view expected_kind() {
   }
 }
 
-// Rounding to nearest carries every double below FLT_MAX plus half a float step at the top of the
-// range to FLT_MAX, and everything from there on to infinity. A plain cast of such values is
-// undefined, so they are settled here.
+// A double past FLT_MAX but short of FLT_MAX plus half a float step still rounds to FLT_MAX; from
+// there on it rounds to infinity. Casting a value outside the float range is undefined behaviour,
+// so those values are settled here instead.
 float nearest_float(double value) {
   constexpr double max = std::numeric_limits<float>::max();
   constexpr double overflow = max + 0x1p103;  // FLT_MAX is 2^128 - 2^104; its step is 2^104
@@ -142,8 +142,8 @@ std::expected<T, std::string> command_arg(const InvokePayload& payload, std::str
   }
 }
 
-template std::expected<std::string, std::string> command_arg(const InvokePayload&,
-                                                             std::string_view, std::string_view);
+template std::expected<std::string, std::string> command_arg(const InvokePayload&, std::string_view,
+                                                             std::string_view);
 template std::expected<double, std::string> command_arg(const InvokePayload&, std::string_view,
                                                         std::string_view);
 template std::expected<float, std::string> command_arg(const InvokePayload&, std::string_view,
@@ -159,7 +159,8 @@ template std::expected<std::optional<double>, std::string> command_arg(const Inv
 template std::expected<std::optional<float>, std::string> command_arg(const InvokePayload&,
                                                                       std::string_view,
                                                                       std::string_view);
-template std::expected<std::optional<std::uint64_t>, std::string> command_arg(
-    const InvokePayload&, std::string_view, std::string_view);
+template std::expected<std::optional<std::uint64_t>, std::string> command_arg(const InvokePayload&,
+                                                                              std::string_view,
+                                                                              std::string_view);
 
 }  // namespace tovel::framework

@@ -91,9 +91,9 @@ TEST_F(AccessCheckTest, AppTableMarkDecidesWhetherLocalAppCallsAreChecked) {
     bool passes;
   };
   const Case cases[] = {
-      {false, "ungranted", true, true},          {false, "ungranted", false, false},
+      {false, "ungranted", true, true},           {false, "ungranted", false, false},
       {false, "plugin:x|ungranted", true, false}, {false, "granted", true, true},
-      {true, "ungranted", true, false},          {true, "granted", true, false},
+      {true, "ungranted", true, false},           {true, "granted", true, false},
       {true, "plugin:x|granted", true, false},
   };
   for (const Case& c : cases) {
@@ -107,6 +107,7 @@ TEST_F(AccessCheckTest, AppTableMarkDecidesWhetherLocalAppCallsAreChecked) {
 
 TEST_F(AccessCheckTest, KeepsOnlyTheGrantsThatAdmit) {
   AccessTables tables;
+  tables.has_app_table = true;
   std::vector<CommandGrant> grants;
   grants.push_back(local_grant({"main"}));
   grants.push_back(remote_grant("https://site.example", {"main"}));

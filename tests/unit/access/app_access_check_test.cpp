@@ -21,11 +21,20 @@ struct LabelCase {
 };
 
 const LabelCase labels[] = {
-    {"main", true},           {"tovel-battle-", true}, {"tovel-battle-1", true},
-    {"private-x", true},      {"private-", true},      {"private", false},
-    {"Main", false},          {"MAIN", false},         {"tovel-game", false},
-    {"main-2", false},        {"xmain", false},        {"", false},
-    {"Tovel-battle-1", false}, {"tovel-battle", false},
+    {"main", true},
+    {"tovel-battle-", true},
+    {"tovel-battle-1", true},
+    {"private-x", true},
+    {"private-", true},
+    {"private", false},
+    {"Main", false},
+    {"MAIN", false},
+    {"tovel-game", false},
+    {"main-2", false},
+    {"xmain", false},
+    {"", false},
+    {"Tovel-battle-1", false},
+    {"tovel-battle", false},
 };
 
 // A page the call comes from: a built-in page (no address), or an https/http address. `kept` lists

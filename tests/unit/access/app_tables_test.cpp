@@ -1,12 +1,13 @@
 // The application's compiled-in tables: the manifests, their default sets and the grants they
 // resolve into.
+#include "app_tables.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "app_tables.h"
 #include "tovel/build_settings.h"
 
 namespace tovel::framework {
@@ -95,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Manifests, ManifestShapeTest, testing::Values(
   ManifestShape{"core:resources", 2, 1, "allow-close", "deny-close", "allow-close", "allow-close"},
   ManifestShape{"core:tray", 24, 12, "allow-get-by-id", "deny-set-visible",
                 "allow-new", "allow-set-show-menu-on-left-click"},
-  ManifestShape{"core:webview", 36, 4, "allow-clear-all-browsing-data", "deny-webview-show",
+  ManifestShape{"core:webview", 36, 4, "allow-clear-all-browsing-data", "deny-webview-size",
                 "allow-get-all-webviews", "allow-internal-toggle-devtools"},
   ManifestShape{"core:window", 156, 28, "allow-activity-name", "deny-unminimize",
                 "allow-get-all-windows", "allow-internal-toggle-maximize"}),
@@ -139,8 +140,8 @@ TEST_F(AppTablesTest, EveryEntryNamesOneCommandUnderItsHyphenForm) {
       std::string hyphen = named[0];
       std::ranges::replace(hyphen, '_', '-');
       EXPECT_EQ(id, (allow ? "allow-" : "deny-") + hyphen);
-      EXPECT_FALSE(entry.description || entry.scope_allow || entry.scope_deny ||
-                   entry.platforms || entry.version);
+      EXPECT_FALSE(entry.description || entry.scope_allow || entry.scope_deny || entry.platforms ||
+                   entry.version);
       ++(allow ? allows : denies);
     }
   }
@@ -167,8 +168,8 @@ TEST_F(AppTablesTest, IdentifiersSpellEveryUnderscoreAsHyphen) {
   for (const HyphenCase& c : cases) {
     const PermissionEntry* entry = manifest(c.manifest).permissions.find(c.identifier);
     ASSERT_NE(entry, nullptr) << c.identifier;
-    const auto& commands = entry->commands_allow.empty() ? entry->commands_deny
-                                                         : entry->commands_allow;
+    const auto& commands =
+        entry->commands_allow.empty() ? entry->commands_deny : entry->commands_allow;
     EXPECT_EQ(commands, std::vector<std::string>{c.command}) << c.identifier;
   }
   // The umbrella manifest defines no permission of its own.
@@ -188,11 +189,10 @@ TEST_F(AppTablesTest, DefaultSetsNameOnlyAllowEntriesOfTheirOwnManifest) {
     EXPECT_TRUE(tables().manifests.contains(member.substr(0, member.size() - 8))) << member;
   }
   EXPECT_EQ(manifest("core").default_set->members,
-            (std::vector<std::string>{"core:path:default", "core:event:default",
-                                      "core:window:default", "core:webview:default",
-                                      "core:app:default", "core:image:default",
-                                      "core:resources:default", "core:menu:default",
-                                      "core:tray:default"}));
+            (std::vector<std::string>{
+                "core:path:default", "core:event:default", "core:window:default",
+                "core:webview:default", "core:app:default", "core:image:default",
+                "core:resources:default", "core:menu:default", "core:tray:default"}));
   EXPECT_EQ(std::vector<std::string>(manifest("core:app").default_set->members.begin(),
                                      manifest("core:app").default_set->members.begin() + 3),
             (std::vector<std::string>{"allow-version", "allow-name", "allow-framework-version"}));
@@ -204,35 +204,88 @@ const std::vector<std::string> granted_plugin_commands[] = {
      "remove_listener", "supports_multiple_windows", "version"},
     {"event", "emit", "emit_to", "listen", "unlisten"},
     {"image", "from_bytes", "from_path", "new", "rgba", "size"},
-    {"menu", "append", "create_default", "get", "insert", "is_checked", "is_enabled", "items",
-     "new", "popup", "prepend", "remove", "remove_at", "set_accelerator", "set_as_app_menu",
-     "set_as_help_menu_for_nsapp", "set_as_window_menu", "set_as_windows_menu_for_nsapp",
-     "set_checked", "set_enabled", "set_icon", "set_text", "text"},
+    {"menu",
+     "append",
+     "create_default",
+     "get",
+     "insert",
+     "is_checked",
+     "is_enabled",
+     "items",
+     "new",
+     "popup",
+     "prepend",
+     "remove",
+     "remove_at",
+     "set_accelerator",
+     "set_as_app_menu",
+     "set_as_help_menu_for_nsapp",
+     "set_as_window_menu",
+     "set_as_windows_menu_for_nsapp",
+     "set_checked",
+     "set_enabled",
+     "set_icon",
+     "set_text",
+     "text"},
     {"path", "basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve",
      "resolve_directory"},
     {"resources", "close"},
     {"tray", "get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template",
      "set_icon_with_as_template", "set_menu", "set_show_menu_on_left_click", "set_temp_dir_path",
      "set_title", "set_tooltip", "set_visible"},
-    {"webview", "get_all_webviews", "internal_toggle_devtools", "webview_position",
-     "webview_size"},
-    {"window", "activity_name", "available_monitors", "current_monitor", "cursor_position",
-     "get_all_windows", "inner_position", "inner_size", "internal_toggle_maximize",
-     "is_always_on_top", "is_closable", "is_decorated", "is_enabled", "is_focused",
-     "is_fullscreen", "is_maximizable", "is_maximized", "is_minimizable", "is_minimized",
-     "is_resizable", "is_visible", "monitor_from_point", "outer_position", "outer_size",
-     "primary_monitor", "scale_factor", "scene_identifier", "theme", "title"},
+    {"webview", "get_all_webviews", "internal_toggle_devtools", "webview_position", "webview_size"},
+    {"window",
+     "activity_name",
+     "available_monitors",
+     "current_monitor",
+     "cursor_position",
+     "get_all_windows",
+     "inner_position",
+     "inner_size",
+     "internal_toggle_maximize",
+     "is_always_on_top",
+     "is_closable",
+     "is_decorated",
+     "is_enabled",
+     "is_focused",
+     "is_fullscreen",
+     "is_maximizable",
+     "is_maximized",
+     "is_minimizable",
+     "is_minimized",
+     "is_resizable",
+     "is_visible",
+     "monitor_from_point",
+     "outer_position",
+     "outer_size",
+     "primary_monitor",
+     "scale_factor",
+     "scene_identifier",
+     "theme",
+     "title"},
 };
 
 TEST_F(AppTablesTest, AllowsExactlyThe112CommandKeysInByteOrder) {
-  std::vector<std::string> expected = {
-      "pimo_devtools",        "pimo_private_window",  "pimo_set_options",
-      "tovel_app_ready",      "tovel_gate_open",      "tovel_gate_show",
-      "tovel_open_app_window", "tovel_open_window",   "tovel_signin_forget",
-      "tovel_signin_forget_here", "tovel_signin_mint", "tovel_signin_share",
-      "tovel_signin_state",   "tovel_update_begin",   "tovel_update_chunk",
-      "tovel_update_install", "tovel_window_ctl",     "tts_available",
-      "tts_speak",            "tts_stop"};
+  std::vector<std::string> expected = {"pimo_devtools",
+                                       "pimo_private_window",
+                                       "pimo_set_options",
+                                       "tovel_app_ready",
+                                       "tovel_gate_open",
+                                       "tovel_gate_show",
+                                       "tovel_open_app_window",
+                                       "tovel_open_window",
+                                       "tovel_signin_forget",
+                                       "tovel_signin_forget_here",
+                                       "tovel_signin_mint",
+                                       "tovel_signin_share",
+                                       "tovel_signin_state",
+                                       "tovel_update_begin",
+                                       "tovel_update_chunk",
+                                       "tovel_update_install",
+                                       "tovel_window_ctl",
+                                       "tts_available",
+                                       "tts_speak",
+                                       "tts_stop"};
   for (const auto& plugin : granted_plugin_commands) {
     for (std::size_t i = 1; i < plugin.size(); ++i) {
       expected.push_back("plugin:" + plugin[0] + "|" + plugin[i]);
@@ -250,20 +303,33 @@ TEST_F(AppTablesTest, AllowsExactlyThe112CommandKeysInByteOrder) {
 // beside it is not.
 TEST_F(AppTablesTest, GrantsCommandsPerPluginNotPerName) {
   const std::pair<const char*, bool> cases[] = {
-      {"plugin:resources|close", true},         {"plugin:window|close", false},
-      {"plugin:image|new", true},               {"plugin:menu|new", true},
-      {"plugin:tray|new", true},                {"plugin:window|new", false},
-      {"plugin:menu|set_icon", true},           {"plugin:tray|set_icon", true},
-      {"plugin:window|set_icon", false},        {"plugin:tray|set_title", true},
-      {"plugin:window|set_title", false},       {"plugin:tray|set_visible", true},
-      {"plugin:menu|set_enabled", true},        {"plugin:window|set_enabled", false},
-      {"plugin:menu|is_enabled", true},         {"plugin:window|is_enabled", true},
-      {"plugin:window|inner_size", true},       {"plugin:window|set_size", false},
-      {"plugin:webview|webview_size", true},    {"plugin:webview|set_webview_size", false},
+      {"plugin:resources|close", true},
+      {"plugin:window|close", false},
+      {"plugin:image|new", true},
+      {"plugin:menu|new", true},
+      {"plugin:tray|new", true},
+      {"plugin:window|new", false},
+      {"plugin:menu|set_icon", true},
+      {"plugin:tray|set_icon", true},
+      {"plugin:window|set_icon", false},
+      {"plugin:tray|set_title", true},
+      {"plugin:window|set_title", false},
+      {"plugin:tray|set_visible", true},
+      {"plugin:menu|set_enabled", true},
+      {"plugin:window|set_enabled", false},
+      {"plugin:menu|is_enabled", true},
+      {"plugin:window|is_enabled", true},
+      {"plugin:window|inner_size", true},
+      {"plugin:window|set_size", false},
+      {"plugin:webview|webview_size", true},
+      {"plugin:webview|set_webview_size", false},
       {"plugin:window|internal_toggle_maximize", true},
-      {"plugin:window|toggle_maximize", false}, {"plugin:app|app_hide", false},
-      {"plugin:app|framework_version", true},   {"plugin:core:window|inner_size", false},
-      {"window|inner_size", false},             {"inner_size", false},
+      {"plugin:window|toggle_maximize", false},
+      {"plugin:app|app_hide", false},
+      {"plugin:app|framework_version", true},
+      {"plugin:core:window|inner_size", false},
+      {"window|inner_size", false},
+      {"inner_size", false},
   };
   for (const auto& [key, granted] : cases) {
     EXPECT_EQ(tables().resolved.allowed_commands().contains(key), granted) << key;

@@ -7,11 +7,10 @@
 #include <cstdint>
 #include <expected>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "tovel/framework/ordered_map.h"
 #include "tovel/url/glob.h"

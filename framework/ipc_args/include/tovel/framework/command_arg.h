@@ -26,7 +26,7 @@ namespace tovel::framework {
 
 template <typename T>
 concept CommandArgValue = std::is_same_v<T, std::string> || std::is_same_v<T, double> ||
-                          std::is_same_v<T, float> || std::is_same_v<T, std::uint64_t>;
+    std::is_same_v<T, float> || std::is_same_v<T, std::uint64_t>;
 
 template <typename T>
 struct is_optional_arg : std::false_type {};
@@ -53,10 +53,12 @@ extern template std::expected<std::uint64_t, std::string> command_arg(const Invo
                                                                       std::string_view);
 extern template std::expected<std::optional<std::string>, std::string> command_arg(
     const InvokePayload&, std::string_view, std::string_view);
-extern template std::expected<std::optional<double>, std::string> command_arg(
-    const InvokePayload&, std::string_view, std::string_view);
-extern template std::expected<std::optional<float>, std::string> command_arg(
-    const InvokePayload&, std::string_view, std::string_view);
+extern template std::expected<std::optional<double>, std::string> command_arg(const InvokePayload&,
+                                                                              std::string_view,
+                                                                              std::string_view);
+extern template std::expected<std::optional<float>, std::string> command_arg(const InvokePayload&,
+                                                                             std::string_view,
+                                                                             std::string_view);
 extern template std::expected<std::optional<std::uint64_t>, std::string> command_arg(
     const InvokePayload&, std::string_view, std::string_view);
 
