@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev clang-16 libclang-rt-16-dev
   # tests: real window, real Secret Service, test hosts with their own authority
   xvfb xauth dbus dbus-daemon dbus-x11 gnome-keyring libsecret-tools libglib2.0-bin
-  python3 openssl iproute2 imagemagick speech-dispatcher brotli ca-certificates
+  python3 openssl iproute2 imagemagick speech-dispatcher brotli ca-certificates curl
   # a window manager, so that maximizing and size hints take effect in window tests; X11 queries
   openbox x11-utils
   # benchmarks
