@@ -18,7 +18,9 @@
 //
 // Messages to the native side (handler "tovelShell", reply-capable):
 //   invoke with a JSON body:  '{"t":"i","k":KEY,"c":COMMAND,"h":HREF,"p":ARGS}'
-//   invoke with a raw body:   ['{"t":"i","k":KEY,"c":COMMAND,"h":HREF}', ArrayBuffer]
+//   invoke with a raw body:   ['{"t":"i","k":KEY,"c":COMMAND,"h":HREF}', BYTES]
+//     where BYTES holds one character (U+0000 to U+00FF) per byte: WebKit hands a posted
+//     ArrayBuffer to the native side as an empty object, strings arrive whole.
 //   wait for events:          '{"t":"e","k":KEY,"h":HREF}'
 // HREF is this document's own address, read through the Location getter captured here; the
 // native side refuses a message whose key is wrong or whose HREF does not share the origin of
@@ -55,6 +57,8 @@
   const setTimeoutOf = bindTo(win.setTimeout, win);
   const addEventListenerOf = bindTo(win.addEventListener, win);
   const stringSlice = uncurry(String.prototype.slice);
+  const fromCharCode = String.fromCharCode;
+  const OwnUint8Array = Uint8Array;
   const toStringTag = uncurry(Object.prototype.toString);
 
   const post = bindTo(channel.postMessage, channel);
@@ -86,9 +90,9 @@
     return hrefOf(location);
   }
 
-  // A raw body as an ArrayBuffer of exactly the given bytes, or null when `value` is no byte
-  // container. The brand checks are the engine's own getters, which throw for anything else.
-  function rawBody(value) {
+  // A copy of the bytes of an ArrayBuffer, typed array or DataView, or null when `value` is
+  // none of these. The brand checks are the engine's own getters, which throw for anything else.
+  function rawBuffer(value) {
     if (value === null || typeof value !== 'object') {
       return null;
     }
@@ -111,6 +115,18 @@
     } catch (notTypedArray) {}
     const offset = dataViewOffset(value);
     return bufferSlice(dataViewBuffer(value), offset, offset + dataViewLength(value));
+  }
+
+  // The bytes as a string of one character per byte. Element reads of a typed array and
+  // String.fromCharCode touch nothing a page can replace.
+  function byteString(buffer) {
+    const bytes = new OwnUint8Array(buffer);
+    const length = bufferByteLength(buffer);
+    let text = '';
+    for (let i = 0; i < length; i++) {
+      text += fromCharCode(bytes[i]);
+    }
+    return text;
   }
 
   // Posts one message and turns the native reply into a value or a thrown plain string. `await`
@@ -146,9 +162,9 @@
     if (typeof command !== 'string') {
       throw 'invoke: the command must be a string';
     }
-    const raw = rawBody(args);
+    const raw = rawBuffer(args);
     if (raw !== null) {
-      return send([header('i', command) + '}', raw]);
+      return send([header('i', command) + '}', byteString(raw)]);
     }
     let argsJson = '{}';
     if (args !== undefined && args !== null) {

@@ -13,6 +13,25 @@ const std::string* string_field(const nlohmann::json& object, const char* name) 
 
 }  // namespace
 
+std::optional<RawBody> decode_byte_string(std::string_view utf8) {
+  RawBody bytes;
+  bytes.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    if (lead < 0x80) {
+      bytes.push_back(lead);
+      continue;
+    }
+    // U+0080 to U+00FF are the two-byte sequences C2 80 to C3 BF.
+    if ((lead != 0xC2 && lead != 0xC3) || i + 1 == utf8.size()) return std::nullopt;
+    const auto next = static_cast<unsigned char>(utf8[i + 1]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    bytes.push_back(static_cast<std::uint8_t>(((lead & 0x03) << 6) | (next & 0x3F)));
+    ++i;
+  }
+  return bytes;
+}
+
 std::expected<ChannelMessage, std::string> parse_channel_message(
     std::string_view header, std::optional<std::span<const std::uint8_t>> raw_body) {
   nlohmann::json parsed = nlohmann::json::parse(header, nullptr, /*allow_exceptions=*/false);

@@ -94,7 +94,8 @@ std::string value_text(JSCValue* value) {
   return text;
 }
 
-// The two shapes the interface sends: a header text alone, or [header text, ArrayBuffer].
+// The two shapes the interface sends: a header text alone, or [header text, bytes], where the
+// bytes come as a string of one character from U+0000 to U+00FF per byte.
 struct PostedMessage {
   std::string header;
   std::optional<std::vector<std::uint8_t>> raw_body;
@@ -109,13 +110,11 @@ std::optional<PostedMessage> read_posted(JSCValue* value) {
   }
   GObjectPtr<JSCValue> header(jsc_value_object_get_property_at_index(value, 0));
   GObjectPtr<JSCValue> body(jsc_value_object_get_property_at_index(value, 1));
-  if (!jsc_value_is_string(header.get()) || !jsc_value_is_array_buffer(body.get())) {
+  if (!jsc_value_is_string(header.get()) || !jsc_value_is_string(body.get())) {
     return std::nullopt;
   }
-  gsize size = 0;
-  const auto* data = static_cast<const std::uint8_t*>(jsc_value_array_buffer_get_data(body.get(), &size));
-  std::vector<std::uint8_t> bytes;
-  if (data != nullptr) bytes.assign(data, data + size);
+  auto bytes = decode_byte_string(value_text(body.get()));
+  if (!bytes) return std::nullopt;
   return PostedMessage{value_text(header.get()), std::move(bytes)};
 }
 

@@ -31,6 +31,10 @@ inline constexpr std::string_view wrong_key_text = "ipc: the message does not ca
 inline constexpr std::string_view not_shown_page_text =
     "ipc: the sender is not the page the web view shows";
 
+// A raw body travels as a string of one character from U+0000 to U+00FF per byte; these are
+// its bytes, from the string's UTF-8 form, or nullopt when it holds any other character.
+[[nodiscard]] std::optional<RawBody> decode_byte_string(std::string_view utf8);
+
 // Reads the header text (and the raw body, for a raw-body call). Every field is required with
 // its exact type; anything else is a malformed message.
 [[nodiscard]] std::expected<ChannelMessage, std::string> parse_channel_message(
