@@ -1,16 +1,17 @@
 #include "app_main.h"
 
-#include <cstdio>
-#include <string>
-#include <vector>
-
 #include <tovel/config/app_context.h>
 #include <tovel/framework/app.h>
 #include <tovel/signin_shell/cli_modes.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "app_setup.h"
 #include "context_thread.h"
 #include "env.h"
+#include "invoke_handler.h"
 #include "start_address.h"
 #include "webkit_switches.h"
 #include "window_title.h"
@@ -46,13 +47,14 @@ int app_main(int argc, char** argv) {
     return fatal("the generated application context failed during creation");
   }
 
-  // Page calls arrive with the IPC channel; until the router is registered, none is handled.
-  framework::CommandHandler handler;
+  framework::CommandHandler handler = invoke_handler;
   auto setup = [title = std::move(title)](framework::AppHandle app) mutable {
     return app_setup(app, std::move(title), start_address);
   };
   auto ran = framework::run_app(*std::move(context), std::move(handler), std::move(setup));
-  if (!ran) return fatal("error while running tovel desktop shell: " + framework::framework_error_text(ran.error()));
+  if (!ran)
+    return fatal("error while running tovel desktop shell: " +
+                 framework::framework_error_text(ran.error()));
   return *ran;
 }
 

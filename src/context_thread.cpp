@@ -1,12 +1,11 @@
 #include "context_thread.h"
 
 #include <pthread.h>
+#include <tovel/config/app_context.h>
 
 #include <cstdio>
 #include <cstring>
 #include <optional>
-
-#include <tovel/config/app_context.h>
 
 namespace tovel {
 namespace {
@@ -25,7 +24,8 @@ void* context_creation_thread(void* data) {
     if (context) {
       work->context = *std::move(context);
     } else {
-      std::fprintf(stderr, "generating the application context failed: %s\n", context.error().c_str());
+      std::fprintf(stderr, "generating the application context failed: %s\n",
+                   context.error().c_str());
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "generating the application context failed: %s\n", e.what());
@@ -45,7 +45,8 @@ std::expected<framework::AppContext, ContextThreadFailure> build_app_context(
   const int started = pthread_create(&thread, &attributes, context_creation_thread, &work);
   pthread_attr_destroy(&attributes);
   if (started != 0) {
-    return std::unexpected(ContextThreadFailure{ContextThreadError::not_started, std::strerror(started)});
+    return std::unexpected(
+        ContextThreadFailure{ContextThreadError::not_started, std::strerror(started)});
   }
   pthread_setname_np(thread, "tovel-context");
   pthread_join(thread, nullptr);

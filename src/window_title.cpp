@@ -58,7 +58,8 @@ std::string title_for_locale(const EnvLookup& env) {
     return std::string(latin_title);
   }
   std::optional<std::string> deciding = first_listed_language(env);
-  return std::string(is_persian_locale(deciding ? *deciding : *locale) ? persian_title : latin_title);
+  return std::string(is_persian_locale(deciding ? *deciding : *locale) ? persian_title
+                                                                       : latin_title);
 }
 
 }  // namespace tovel

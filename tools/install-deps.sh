@@ -7,8 +7,8 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libsecret-1-dev libcurl4-openssl-dev
   nlohmann-json3-dev libbrotli-dev libicu-dev libcairo2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  # fuzzing with sanitizers
-  clang libclang-rt-14-dev
+  # fuzzing with sanitizers (clang 16: the oldest Debian clang that compiles std::expected)
+  clang libclang-rt-14-dev clang-16 libclang-rt-16-dev
   # tests: real window, real Secret Service, test hosts with their own authority
   xvfb xauth dbus dbus-daemon dbus-x11 gnome-keyring libsecret-tools libglib2.0-bin
   python3 openssl iproute2 imagemagick speech-dispatcher brotli ca-certificates curl

@@ -14,6 +14,8 @@ constexpr framework::EmbeddedAsset pages[] = {{"/index.html", index_html}};
 
 }  // namespace
 
-framework::EmbeddedAssetTable embedded_asset_table() { return framework::EmbeddedAssetTable(pages); }
+framework::EmbeddedAssetTable embedded_asset_table() {
+  return framework::EmbeddedAssetTable(pages);
+}
 
 }  // namespace tovel::config

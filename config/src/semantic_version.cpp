@@ -35,11 +35,13 @@ std::expected<framework::SemanticVersion, std::string> parse_semantic_version(
     std::size_t plus = rest.find('+');
     version.pre_release = std::string(rest.substr(1, plus == rest.npos ? rest.npos : plus - 1));
     rest = plus == rest.npos ? std::string_view() : rest.substr(plus);
-    if (version.pre_release.empty()) return std::unexpected("empty pre-release in \"" + std::string(text) + "\"");
+    if (version.pre_release.empty())
+      return std::unexpected("empty pre-release in \"" + std::string(text) + "\"");
   }
   if (rest.starts_with('+')) {
     version.build_metadata = std::string(rest.substr(1));
-    if (version.build_metadata.empty()) return std::unexpected("empty build metadata in \"" + std::string(text) + "\"");
+    if (version.build_metadata.empty())
+      return std::unexpected("empty build metadata in \"" + std::string(text) + "\"");
     rest = {};
   }
   if (!rest.empty()) return std::unexpected("invalid version \"" + std::string(text) + "\"");

@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::ofstream file(argv[2]);
-  for (std::size_t i = 0; i < size; ++i) file << static_cast<unsigned>(out[i]) << (i % 16 == 15 ? ",\n" : ",");
+  for (std::size_t i = 0; i < size; ++i)
+    file << static_cast<unsigned>(out[i]) << (i % 16 == 15 ? ",\n" : ",");
   return file ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 
 #include "app_state.h"
 #include "gobject_ptr.h"
+#include "ipc_channel.h"
 #include "tovel/framework/main_thread.h"
 
 namespace tovel::framework {
@@ -17,9 +18,9 @@ void set_default_window_icon(const WindowIcon& icon) {
   }
   // The pixbuf keeps its own copy: the context's pixels must not be freed by GTK.
   GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
-  detail::GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_bytes(
-      bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
-      static_cast<int>(icon.height), static_cast<int>(icon.width) * 4));
+  detail::GObjectPtr<GdkPixbuf> pixbuf(
+      gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+                                static_cast<int>(icon.height), static_cast<int>(icon.width) * 4));
   g_bytes_unref(bytes);
   gtk_window_set_default_icon(pixbuf.get());
 }
@@ -68,6 +69,12 @@ Result<int> run_app(AppContext context, CommandHandler handler, SetupHook setup)
   detail::register_shell_scheme(webkit_web_context_get_default(), app);
 
   AppHandle handle{app};
+  // Before any window exists, so that every web view carries the channel and the keyed
+  // page-side interface.
+  if (Result<void> channel = detail::install_ipc_channel(*app, handle); !channel) {
+    detail::end_main_thread_dispatch();
+    return std::unexpected(channel.error());
+  }
   if (Result<void> ready = setup(handle); !ready) {
     detail::end_main_thread_dispatch();
     cleanup_before_exit(handle);

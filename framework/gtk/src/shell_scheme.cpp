@@ -39,9 +39,9 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
   }
   auto size = static_cast<gint64>(page->size());
   auto* bytes = new std::vector<std::uint8_t>(std::move(*page));
-  GBytes* body = g_bytes_new_with_free_func(bytes->data(), bytes->size(),
-                                            [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); },
-                                            bytes);
+  GBytes* body = g_bytes_new_with_free_func(
+      bytes->data(), bytes->size(),
+      [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, bytes);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
   g_bytes_unref(body);
   webkit_uri_scheme_request_finish(request, stream, size, mime_type_for(path));

@@ -13,16 +13,17 @@ Result<void> with_native_webview(const WebviewWindow& window,
 }
 
 Result<tovel::url::Url> webview_url(const WebviewWindow& window) {
-  return detail::ask_window<tovel::url::Url>(window, [](WindowRecord& r) -> Result<tovel::url::Url> {
-    const char* uri = webkit_web_view_get_uri(r.webview);
-    if (uri == nullptr) return fail("webview_url: the web view has no address");
-    auto parsed = tovel::url::parse_url(uri);
-    if (!parsed) {
-      return fail("webview_url: the address does not parse: " +
-                  std::string(tovel::url::to_string(parsed.error())));
-    }
-    return *std::move(parsed);
-  });
+  return detail::ask_window<tovel::url::Url>(
+      window, [](WindowRecord& r) -> Result<tovel::url::Url> {
+        const char* uri = webkit_web_view_get_uri(r.webview);
+        if (uri == nullptr) return fail("webview_url: the web view has no address");
+        auto parsed = tovel::url::parse_url(uri);
+        if (!parsed) {
+          return fail("webview_url: the address does not parse: " +
+                      std::string(tovel::url::to_string(parsed.error())));
+        }
+        return *std::move(parsed);
+      });
 }
 
 Result<void> navigate_webview(const WebviewWindow& window, const tovel::url::Url& url) {

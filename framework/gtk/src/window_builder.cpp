@@ -56,9 +56,9 @@ void on_destroy(GtkWidget*, gpointer data) {
 }
 
 void add_page_script(WebKitUserContentManager* manager, const std::string& source) {
-  WebKitUserScript* script = webkit_user_script_new(
-      source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-      nullptr, nullptr);
+  WebKitUserScript* script =
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
 }
@@ -199,8 +199,8 @@ void add_webview_created_hook(const AppHandle& app, WebviewCreatedHook hook) {
 }
 
 std::optional<WebviewWindow> webview_window_for(WebKitWebView* webview) {
-  auto* weak = static_cast<std::weak_ptr<WindowRecord>*>(
-      g_object_get_data(G_OBJECT(webview), record_key));
+  auto* weak =
+      static_cast<std::weak_ptr<WindowRecord>*>(g_object_get_data(G_OBJECT(webview), record_key));
   if (weak == nullptr) return std::nullopt;
   std::shared_ptr<WindowRecord> record = weak->lock();
   if (!record || !record->open) return std::nullopt;

@@ -37,7 +37,8 @@ Result<void> window_center(const WebviewWindow& window) {
     int width = 0;
     int height = 0;
     gtk_window_get_size(r.window, &width, &height);
-    gtk_window_move(r.window, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
+    gtk_window_move(r.window, area.x + (area.width - width) / 2,
+                    area.y + (area.height - height) / 2);
   });
 }
 
@@ -60,8 +61,8 @@ Result<void> window_set_fullscreen(const WebviewWindow& window, bool fullscreen)
 }
 
 Result<void> window_set_decorations(const WebviewWindow& window, bool decorations) {
-  return change_window(window,
-                       [decorations](WindowRecord& r) { gtk_window_set_decorated(r.window, decorations); });
+  return change_window(
+      window, [decorations](WindowRecord& r) { gtk_window_set_decorated(r.window, decorations); });
 }
 
 Result<void> window_close(const WebviewWindow& window) {

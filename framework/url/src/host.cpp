@@ -10,18 +10,24 @@
 namespace tovel::url::detail {
 namespace {
 
-bool is_forbidden_host_code_point(unsigned char c) {
-  switch (c) {
-    case 0x00: case 0x09: case 0x0A: case 0x0D: case ' ': case '#': case '/': case ':':
-    case '<': case '>': case '?': case '@': case '[': case '\\': case ']': case '^': case '|':
-      return true;
-    default:
-      return false;
-  }
-}
+// One bit per byte: 1 = forbidden host code point, 2 = forbidden domain code point.
+constexpr std::array<uint8_t, 256> forbidden_table = [] {
+  std::array<uint8_t, 256> table{};
+  for (unsigned char c : std::string_view("\0\t\n\r #/:<>?@[\\]^|", 17)) table[c] = 3;
+  for (unsigned c = 0; c <= 0x1F; ++c) table[c] |= 2;
+  table['%'] |= 2;
+  table[0x7F] |= 2;
+  return table;
+}();
 
-bool is_forbidden_domain_code_point(unsigned char c) {
-  return is_forbidden_host_code_point(c) || c <= 0x1F || c == '%' || c == 0x7F;
+bool is_forbidden_host_code_point(unsigned char c) { return forbidden_table[c] & 1; }
+bool is_forbidden_domain_code_point(unsigned char c) { return forbidden_table[c] & 2; }
+
+void append_ascii_lowercase(std::string& out, std::string_view text) {
+  const std::size_t start = out.size();
+  out.resize(start + text.size());
+  char* dest = out.data() + start;
+  for (char ch : text) *dest++ = (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 32) : ch;
 }
 
 // The standard's IPv4 number parser. Values beyond 32 bits saturate: callers only compare them
@@ -126,7 +132,9 @@ std::expected<Ipv6, ParseError> parse_ipv6(std::string_view input) {
   std::size_t piece_index = 0;
   std::optional<std::size_t> compress;
   std::size_t p = 0;
-  const auto c = [&]() -> int { return p < input.size() ? static_cast<unsigned char>(input[p]) : -1; };
+  const auto c = [&]() -> int {
+    return p < input.size() ? static_cast<unsigned char>(input[p]) : -1;
+  };
   if (c() == ':') {
     if (p + 1 >= input.size() || input[p + 1] != ':') {
       return std::unexpected(ParseError::ipv6_invalid_compression);
@@ -278,11 +286,11 @@ std::expected<void, ParseError> append_parsed_host(std::string& out, std::string
   const bool plain_ascii = input.find('%') == std::string_view::npos && is_ascii(input);
   if (plain_ascii) {
     // The common case: an ASCII domain is only lowercased.
-    for (char ch : input) out += (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 32) : ch;
+    append_ascii_lowercase(out, input);
   } else {
     const std::string domain = percent_decode(input);
     if (is_ascii(domain)) {
-      for (char ch : domain) out += (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 32) : ch;
+      append_ascii_lowercase(out, domain);
     } else {
       // Bytes that are not UTF-8 decode to U+FFFD, which UTS #46 never admits.
       if (!is_valid_utf8(domain)) return std::unexpected(ParseError::domain_to_ascii);
@@ -316,8 +324,7 @@ std::expected<std::string, ParseError> domain_to_ascii_impl(std::string_view dom
   }
   std::string out;
   if (is_ascii(domain)) {
-    out.reserve(domain.size());
-    for (char ch : domain) out += (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 32) : ch;
+    append_ascii_lowercase(out, domain);
   } else {
     if (!is_valid_utf8(domain)) return std::unexpected(ParseError::domain_to_ascii);
     auto ascii = unicode_to_ascii(domain, false);

@@ -8,27 +8,48 @@ namespace tovel::url {
 
 std::string_view to_string(ParseError error) {
   switch (error) {
-    case ParseError::missing_scheme_non_relative_url: return "missing-scheme-non-relative-URL";
-    case ParseError::host_missing: return "host-missing";
-    case ParseError::domain_to_ascii: return "domain-to-ASCII";
-    case ParseError::domain_invalid_code_point: return "domain-invalid-code-point";
-    case ParseError::host_invalid_code_point: return "host-invalid-code-point";
-    case ParseError::ipv4_too_many_parts: return "IPv4-too-many-parts";
-    case ParseError::ipv4_non_numeric_part: return "IPv4-non-numeric-part";
-    case ParseError::ipv4_out_of_range_part: return "IPv4-out-of-range-part";
-    case ParseError::ipv6_unclosed: return "IPv6-unclosed";
-    case ParseError::ipv6_invalid_compression: return "IPv6-invalid-compression";
-    case ParseError::ipv6_too_many_pieces: return "IPv6-too-many-pieces";
-    case ParseError::ipv6_multiple_compression: return "IPv6-multiple-compression";
-    case ParseError::ipv6_invalid_code_point: return "IPv6-invalid-code-point";
-    case ParseError::ipv6_too_few_pieces: return "IPv6-too-few-pieces";
-    case ParseError::ipv4_in_ipv6_too_many_pieces: return "IPv4-in-IPv6-too-many-pieces";
-    case ParseError::ipv4_in_ipv6_invalid_code_point: return "IPv4-in-IPv6-invalid-code-point";
-    case ParseError::ipv4_in_ipv6_out_of_range_part: return "IPv4-in-IPv6-out-of-range-part";
-    case ParseError::ipv4_in_ipv6_too_few_parts: return "IPv4-in-IPv6-too-few-parts";
-    case ParseError::port_out_of_range: return "port-out-of-range";
-    case ParseError::port_invalid: return "port-invalid";
-    case ParseError::too_long: return "input-too-long";
+    case ParseError::missing_scheme_non_relative_url:
+      return "missing-scheme-non-relative-URL";
+    case ParseError::host_missing:
+      return "host-missing";
+    case ParseError::domain_to_ascii:
+      return "domain-to-ASCII";
+    case ParseError::domain_invalid_code_point:
+      return "domain-invalid-code-point";
+    case ParseError::host_invalid_code_point:
+      return "host-invalid-code-point";
+    case ParseError::ipv4_too_many_parts:
+      return "IPv4-too-many-parts";
+    case ParseError::ipv4_non_numeric_part:
+      return "IPv4-non-numeric-part";
+    case ParseError::ipv4_out_of_range_part:
+      return "IPv4-out-of-range-part";
+    case ParseError::ipv6_unclosed:
+      return "IPv6-unclosed";
+    case ParseError::ipv6_invalid_compression:
+      return "IPv6-invalid-compression";
+    case ParseError::ipv6_too_many_pieces:
+      return "IPv6-too-many-pieces";
+    case ParseError::ipv6_multiple_compression:
+      return "IPv6-multiple-compression";
+    case ParseError::ipv6_invalid_code_point:
+      return "IPv6-invalid-code-point";
+    case ParseError::ipv6_too_few_pieces:
+      return "IPv6-too-few-pieces";
+    case ParseError::ipv4_in_ipv6_too_many_pieces:
+      return "IPv4-in-IPv6-too-many-pieces";
+    case ParseError::ipv4_in_ipv6_invalid_code_point:
+      return "IPv4-in-IPv6-invalid-code-point";
+    case ParseError::ipv4_in_ipv6_out_of_range_part:
+      return "IPv4-in-IPv6-out-of-range-part";
+    case ParseError::ipv4_in_ipv6_too_few_parts:
+      return "IPv4-in-IPv6-too-few-parts";
+    case ParseError::port_out_of_range:
+      return "port-out-of-range";
+    case ParseError::port_invalid:
+      return "port-invalid";
+    case ParseError::too_long:
+      return "input-too-long";
   }
   return "unknown";
 }

@@ -1,12 +1,13 @@
 // The basic URL parser of the WHATWG URL Standard, without state override (the URL-pattern
 // canonicalisers in canonicalize.cpp cover the overrides they need).
+#include "url_parser.h"
+
 #include <string>
 #include <string_view>
 
 #include "host.h"
 #include "percent_encode.h"
 #include "tovel/url/url.h"
-#include "url_parser.h"
 #include "url_record.h"
 #include "utf8.h"
 

@@ -34,7 +34,8 @@ static void log_line(const char* what, const char* uri) {
 }
 
 static const char* view_uri(gpointer view) {
-  const char* (*get_uri)(gpointer) = (const char* (*)(gpointer))dlsym(RTLD_DEFAULT, "webkit_web_view_get_uri");
+  const char* (*get_uri)(gpointer) =
+      (const char* (*)(gpointer))dlsym(RTLD_DEFAULT, "webkit_web_view_get_uri");
   return get_uri ? get_uri(view) : NULL;
 }
 
@@ -43,7 +44,8 @@ static void on_load_changed(gpointer view, int event, gpointer data) {
   if (event == LOAD_FINISHED) log_line("finished", view_uri(view));
 }
 
-static gboolean on_load_failed(gpointer view, int event, const char* uri, gpointer error, gpointer data) {
+static gboolean on_load_failed(gpointer view, int event, const char* uri, gpointer error,
+                               gpointer data) {
   (void)view, (void)event, (void)error, (void)data;
   log_line("failed", uri);
   return 0;
@@ -56,7 +58,8 @@ static void follow(gpointer view) {
     if (followed[i] == NULL) {
       followed[i] = view;
       unsigned long (*connect)(gpointer, const char*, void*, gpointer, void*, int) =
-          (unsigned long (*)(gpointer, const char*, void*, gpointer, void*, int))dlsym(RTLD_DEFAULT, "g_signal_connect_data");
+          (unsigned long (*)(gpointer, const char*, void*, gpointer, void*, int))dlsym(
+              RTLD_DEFAULT, "g_signal_connect_data");
       connect(view, "load-changed", (void*)on_load_changed, NULL, NULL, 0);
       connect(view, "load-failed", (void*)on_load_failed, NULL, NULL, 0);
       return;
@@ -70,8 +73,9 @@ void webkit_web_view_load_uri(gpointer view, gchar* uri) {
 }
 
 void webkit_settings_set_enable_media_stream(gpointer settings, gboolean enabled) {
-  ((void (*)(gpointer, gboolean))real("webkit_settings_set_enable_media_stream"))(settings, enabled);
-  void (*mock)(gpointer, gboolean) =
-      (void (*)(gpointer, gboolean))dlsym(RTLD_DEFAULT, "webkit_settings_set_enable_mock_capture_devices");
+  ((void (*)(gpointer, gboolean))real("webkit_settings_set_enable_media_stream"))(settings,
+                                                                                  enabled);
+  void (*mock)(gpointer, gboolean) = (void (*)(gpointer, gboolean))dlsym(
+      RTLD_DEFAULT, "webkit_settings_set_enable_mock_capture_devices");
   if (mock != NULL) mock(settings, enabled);
 }

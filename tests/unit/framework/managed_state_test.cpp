@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <tovel/framework/managed_state.h>
 
 namespace tovel::framework {

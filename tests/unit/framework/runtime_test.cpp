@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <tovel/framework/runtime.h>
 
 #include <atomic>

@@ -2,12 +2,11 @@
 // to its end; the checks that need a running loop run on a worker thread, which is also how
 // the shell's commands reach windows.
 #include <gtest/gtest.h>
-#include <webkit2/webkit2.h>
-
 #include <tovel/framework/app.h>
 #include <tovel/framework/main_thread.h>
 #include <tovel/framework/webview_hooks.h>
 #include <tovel/framework/window.h>
+#include <webkit2/webkit2.h>
 
 #include <chrono>
 #include <future>
@@ -63,14 +62,16 @@ struct LoadWatch {
 };
 
 void watch_loads(const AppHandle& app, LoadWatch* watch) {
-  add_webview_created_hook(app, [watch](const WebviewWindow& window, WebKitWebView* webview,
-                                        WebKitUserContentManager*) {
-    if (window.label() != watch->label) return;
-    g_signal_connect(webview, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-                       if (event == WEBKIT_LOAD_FINISHED) static_cast<LoadWatch*>(data)->finished.set_value();
-                     }),
-                     watch);
-  });
+  add_webview_created_hook(
+      app, [watch](const WebviewWindow& window, WebKitWebView* webview, WebKitUserContentManager*) {
+        if (window.label() != watch->label) return;
+        g_signal_connect(webview, "load-changed",
+                         G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+                           if (event == WEBKIT_LOAD_FINISHED)
+                             static_cast<LoadWatch*>(data)->finished.set_value();
+                         }),
+                         watch);
+      });
 }
 
 std::string evaluate(const WebviewWindow& window, std::string script) {
@@ -81,7 +82,8 @@ std::string evaluate(const WebviewWindow& window, std::string script) {
         webview, script.c_str(), -1, nullptr, nullptr, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
           auto* answer = static_cast<std::shared_ptr<std::promise<std::string>>*>(data);
-          JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+          JSCValue* value =
+              webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
           char* text = value ? jsc_value_to_string(value) : g_strdup("<error>");
           (*answer)->set_value(text);
           g_free(text);
@@ -112,11 +114,12 @@ TEST(FrameworkWindows, WorkerThreadDrivesWindowsUntilTheLastOneCloses) {
     EXPECT_TRUE(register_managed_state(app, Counter{3}));
     worker = std::jthread([app, &watch] {
       EXPECT_FALSE(is_main_thread());
-      auto one = build_webview_window(new_webview_window_builder(app, "one", WindowUrl::app("index.html"))
-                                          .title("One")
-                                          .inner_size(640, 480)
-                                          .min_inner_size(320, 240)
-                                          .add_initialization_script("window.__order.push('init');"));
+      auto one =
+          build_webview_window(new_webview_window_builder(app, "one", WindowUrl::app("index.html"))
+                                   .title("One")
+                                   .inner_size(640, 480)
+                                   .min_inner_size(320, 240)
+                                   .add_initialization_script("window.__order.push('init');"));
       ASSERT_TRUE(one) << one.error().text;
       auto taken = create_webview_window(app, labelled("one"));
       ASSERT_FALSE(taken);
@@ -128,8 +131,9 @@ TEST(FrameworkWindows, WorkerThreadDrivesWindowsUntilTheLastOneCloses) {
       ASSERT_TRUE(url) << url.error().text;
       EXPECT_EQ(url->href(), "tovel-shell://localhost/index.html");
       // The global script runs first, then the window's own; neither runs in the frame.
-      EXPECT_EQ(evaluate(*one, "JSON.stringify([window.__order, document.body.firstChild.textContent,"
-                               " frames[0].document.body.textContent, frames[0].__order === undefined])"),
+      EXPECT_EQ(evaluate(*one,
+                         "JSON.stringify([window.__order, document.body.firstChild.textContent,"
+                         " frames[0].document.body.textContent, frames[0].__order === undefined])"),
                 R"([["global","init"],"served","frame",true])");
 
       ASSERT_TRUE(get_webview_window(app, "one"));
@@ -188,7 +192,8 @@ TEST(FrameworkWindows, ExitRequestEndsTheLoopAndNothingWaitsForever) {
 }
 
 TEST(FrameworkWindows, SetupHookErrorIsRunAppsError) {
-  auto ran = run_app(test_context(), {}, [](AppHandle) -> Result<void> { return fail("no main window"); });
+  auto ran =
+      run_app(test_context(), {}, [](AppHandle) -> Result<void> { return fail("no main window"); });
   ASSERT_FALSE(ran);
   EXPECT_EQ(ran.error().text, "no main window");
 }

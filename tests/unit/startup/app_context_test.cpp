@@ -1,11 +1,10 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <tovel/build_settings.h>
+#include <tovel/config/app_context.h>
 
 #include <fstream>
 #include <iterator>
-
-#include <tovel/build_settings.h>
-#include <tovel/config/app_context.h>
 
 namespace tovel {
 namespace {
@@ -72,7 +71,8 @@ TEST(AppContext, BundleIconMatchesWindowIcon) {
   const unsigned char* data = cairo_image_surface_get_data(png);
   int differing = 0;
   for (int y = 0; y < 32; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(png));
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(png));
     for (int x = 0; x < 32; ++x) {
       // Compare alpha exactly and colour within rounding of the premultiplied form.
       const std::uint8_t* want = &icon.rgba[(y * 32 + x) * 4];
@@ -107,15 +107,16 @@ TEST_P(VersionTable, Parses) {
   EXPECT_EQ(v->build_metadata, c.build);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, VersionTable, testing::Values(
-    VersionCase{"1.0.0", true, 1, 0, 0, "", ""},
-    VersionCase{"10.20.30-rc.1+b5", true, 10, 20, 30, "rc.1", "b5"},
-    VersionCase{"1.2.3+b", true, 1, 2, 3, "", "b"},
-    VersionCase{"1.0", false, 0, 0, 0, "", ""},
-    VersionCase{"1.0.0.12", false, 0, 0, 0, "", ""},
-    VersionCase{"01.0.0", false, 0, 0, 0, "", ""},
-    VersionCase{"1.0.0-", false, 0, 0, 0, "", ""},
-    VersionCase{"18446744073709551616.0.0", false, 0, 0, 0, "", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, VersionTable,
+    testing::Values(VersionCase{"1.0.0", true, 1, 0, 0, "", ""},
+                    VersionCase{"10.20.30-rc.1+b5", true, 10, 20, 30, "rc.1", "b5"},
+                    VersionCase{"1.2.3+b", true, 1, 2, 3, "", "b"},
+                    VersionCase{"1.0", false, 0, 0, 0, "", ""},
+                    VersionCase{"1.0.0.12", false, 0, 0, 0, "", ""},
+                    VersionCase{"01.0.0", false, 0, 0, 0, "", ""},
+                    VersionCase{"1.0.0-", false, 0, 0, 0, "", ""},
+                    VersionCase{"18446744073709551616.0.0", false, 0, 0, 0, "", ""}));
 
 }  // namespace
 }  // namespace tovel

@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
+#include "start_address.h"
 
+#include <gtest/gtest.h>
 #include <tovel/build_settings.h>
 
 #include <vector>
-
-#include "start_address.h"
 
 namespace tovel {
 namespace {
@@ -29,7 +28,8 @@ class StartAddressTable : public testing::TestWithParam<AddressCase> {};
 
 TEST_P(StartAddressTable, AcceptsOnlyHttpsOnTheApplicationHost) {
   const AddressCase& c = GetParam();
-  EXPECT_EQ(start_for({"tovel-pos", c.argument}), c.accepted ? c.argument : std::string(build::panel_url));
+  EXPECT_EQ(start_for({"tovel-pos", c.argument}),
+            c.accepted ? c.argument : std::string(build::panel_url));
 }
 
 std::string upper(std::string text) {
@@ -37,24 +37,23 @@ std::string upper(std::string text) {
   return text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, StartAddressTable, testing::Values(
-    AddressCase{"https://" + host + "/app/pos?standalone=1", true},
-    AddressCase{"https://" + upper(host) + "/app/pos", true},
-    AddressCase{"https://" + host + ":8443/app/pos", true},
-    AddressCase{"https://user:secret@" + host + "/x", true},
-    AddressCase{"HTTPS://" + host + "/app/pos", true},
-    AddressCase{"https://" + host, true},
-    AddressCase{"http://" + host + "/app/pos", false},
-    AddressCase{"https://www." + host + "/app/pos", false},
-    AddressCase{"https://" + host + "./app/pos", false},
-    AddressCase{"https://other.example/app/pos", false},
-    AddressCase{"https://other.example/?" + host, false},
-    AddressCase{"https://" + host + ".other.example/", false},
-    AddressCase{"wss://" + host + "/", false},
-    AddressCase{"/app/pos", false},
-    AddressCase{"--tovel-nothing", false},
-    AddressCase{"", false},
-    AddressCase{"https://" + host + "/\xff", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, StartAddressTable,
+    testing::Values(AddressCase{"https://" + host + "/app/pos?standalone=1", true},
+                    AddressCase{"https://" + upper(host) + "/app/pos", true},
+                    AddressCase{"https://" + host + ":8443/app/pos", true},
+                    AddressCase{"https://user:secret@" + host + "/x", true},
+                    AddressCase{"HTTPS://" + host + "/app/pos", true},
+                    AddressCase{"https://" + host, true},
+                    AddressCase{"http://" + host + "/app/pos", false},
+                    AddressCase{"https://www." + host + "/app/pos", false},
+                    AddressCase{"https://" + host + "./app/pos", false},
+                    AddressCase{"https://other.example/app/pos", false},
+                    AddressCase{"https://other.example/?" + host, false},
+                    AddressCase{"https://" + host + ".other.example/", false},
+                    AddressCase{"wss://" + host + "/", false}, AddressCase{"/app/pos", false},
+                    AddressCase{"--tovel-nothing", false}, AddressCase{"", false},
+                    AddressCase{"https://" + host + "/\xff", false}));
 
 TEST(StartAddress, OnlyTheSecondArgumentCounts) {
   const std::string good = "https://" + host + "/app/pos?x=1";

@@ -1,10 +1,10 @@
+#include "webkit_switches.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
 #include <string>
-
-#include "webkit_switches.h"
 
 namespace tovel {
 namespace {
@@ -45,9 +45,9 @@ TEST_P(SwitchTable, SetsOnlyAbsentSwitches) {
   EXPECT_EQ(read(compositing), "1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, SwitchTable, testing::Values(
-    SwitchCase{std::nullopt, "1"}, SwitchCase{"0", "0"}, SwitchCase{"", ""},
-    SwitchCase{"\xff", "\xff"}));
+INSTANTIATE_TEST_SUITE_P(Values, SwitchTable,
+                         testing::Values(SwitchCase{std::nullopt, "1"}, SwitchCase{"0", "0"},
+                                         SwitchCase{"", ""}, SwitchCase{"\xff", "\xff"}));
 
 }  // namespace
 }  // namespace tovel

@@ -1,9 +1,10 @@
+#include "window_title.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "env_table.h"
-#include "window_title.h"
 
 namespace tovel {
 namespace {
@@ -36,30 +37,28 @@ TEST_P(TitleTable, PicksTitle) {
   EXPECT_EQ(title_for_locale(test::env_of(vars)), c.persian ? persian_title : latin_title);
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, TitleTable, testing::Values(
-    TitleCase{unset, unset, "fa_IR.UTF-8", unset, true},
-    TitleCase{unset, unset, "FA_IR", unset, true},
-    TitleCase{unset, unset, "prs_AF", unset, true},
-    TitleCase{unset, unset, "pes", unset, true},
-    TitleCase{unset, unset, "fas.UTF-8", unset, true},
-    TitleCase{unset, unset, "en_US.UTF-8", "fa:en", true},
-    TitleCase{unset, unset, "fa_IR.UTF-8", "en", false},
-    TitleCase{unset, unset, "en_US", ":fa", true},
-    TitleCase{unset, unset, "en_US", "fa_IR:en", true},
-    TitleCase{unset, unset, "fa_IR", "  :  ", true},
-    TitleCase{unset, unset, unset, "fa", false},
-    TitleCase{"", "", "", "fa", false},
-    TitleCase{unset, unset, "C.UTF-8", "fa", false},
-    TitleCase{unset, unset, "POSIX", "fa", false},
-    TitleCase{unset, unset, "C", "fa", false},
-    TitleCase{unset, unset, "c", "fa", true},
-    TitleCase{"  ", unset, "fa_IR", unset, true},
-    TitleCase{"\u3000\t", unset, "fa_IR", unset, true},  // Unicode white space is blank too
-    TitleCase{"en_US", unset, "fa_IR", unset, false},
-    TitleCase{unset, "fa_IR", "en_US", unset, true},
-    TitleCase{unset, unset, "fa IR", unset, false},
-    TitleCase{unset, unset, "farsi", unset, false},
-    TitleCase{unset, unset, "persian", unset, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Locales, TitleTable,
+    testing::Values(
+        TitleCase{unset, unset, "fa_IR.UTF-8", unset, true},
+        TitleCase{unset, unset, "FA_IR", unset, true},
+        TitleCase{unset, unset, "prs_AF", unset, true}, TitleCase{unset, unset, "pes", unset, true},
+        TitleCase{unset, unset, "fas.UTF-8", unset, true},
+        TitleCase{unset, unset, "en_US.UTF-8", "fa:en", true},
+        TitleCase{unset, unset, "fa_IR.UTF-8", "en", false},
+        TitleCase{unset, unset, "en_US", ":fa", true},
+        TitleCase{unset, unset, "en_US", "fa_IR:en", true},
+        TitleCase{unset, unset, "fa_IR", "  :  ", true},
+        TitleCase{unset, unset, unset, "fa", false}, TitleCase{"", "", "", "fa", false},
+        TitleCase{unset, unset, "C.UTF-8", "fa", false},
+        TitleCase{unset, unset, "POSIX", "fa", false}, TitleCase{unset, unset, "C", "fa", false},
+        TitleCase{unset, unset, "c", "fa", true}, TitleCase{"  ", unset, "fa_IR", unset, true},
+        TitleCase{"\u3000\t", unset, "fa_IR", unset, true},  // Unicode white space is blank too
+        TitleCase{"en_US", unset, "fa_IR", unset, false},
+        TitleCase{unset, "fa_IR", "en_US", unset, true},
+        TitleCase{unset, unset, "fa IR", unset, false},
+        TitleCase{unset, unset, "farsi", unset, false},
+        TitleCase{unset, unset, "persian", unset, false}));
 
 // A value that is not UTF-8 counts as unset, so the next variable decides.
 TEST(Title, ValueThatIsNotTextCountsAsUnset) {

@@ -59,7 +59,8 @@ std::string check_url_case(const nlohmann::json& c) {
   std::string diff;
   const auto expect = [&](const char* key, const std::string& got) {
     if (c.contains(key) && c[key].get<std::string>() != got) {
-      diff += std::string(key) + ": got \"" + got + "\" want \"" + c[key].get<std::string>() + "\"; ";
+      diff +=
+          std::string(key) + ": got \"" + got + "\" want \"" + c[key].get<std::string>() + "\"; ";
     }
   };
   expect("href", o.href);

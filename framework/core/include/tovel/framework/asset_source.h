@@ -14,7 +14,8 @@ class AssetSource {
   virtual ~AssetSource() = default;
   virtual void setup() {}
   // The page's bytes for an exact path such as "/index.html"; nothing for any other text.
-  [[nodiscard]] virtual std::optional<std::vector<std::uint8_t>> get(std::string_view path) const = 0;
+  [[nodiscard]] virtual std::optional<std::vector<std::uint8_t>> get(
+      std::string_view path) const = 0;
   [[nodiscard]] virtual std::vector<std::string_view> paths() const = 0;
   // Content-security-policy hashes of one page.
   [[nodiscard]] virtual std::vector<std::string_view> csp_hashes(std::string_view path) const = 0;

@@ -20,7 +20,9 @@ inline constexpr std::string_view shell_origin = "tovel-shell://localhost";
 class WindowUrl {
  public:
   [[nodiscard]] static WindowUrl external(tovel::url::Url url) { return WindowUrl(std::move(url)); }
-  [[nodiscard]] static WindowUrl app(std::string path) { return WindowUrl(AppPage{std::move(path)}); }
+  [[nodiscard]] static WindowUrl app(std::string path) {
+    return WindowUrl(AppPage{std::move(path)});
+  }
 
   // The address the web view is asked to load.
   [[nodiscard]] std::string load_address() const;
@@ -29,7 +31,8 @@ class WindowUrl {
   struct AppPage {
     std::string path;
   };
-  explicit WindowUrl(std::variant<tovel::url::Url, AppPage> content) : content_(std::move(content)) {}
+  explicit WindowUrl(std::variant<tovel::url::Url, AppPage> content)
+      : content_(std::move(content)) {}
   std::variant<tovel::url::Url, AppPage> content_;
 };
 

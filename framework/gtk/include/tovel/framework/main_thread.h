@@ -18,8 +18,8 @@ namespace tovel::framework {
 // Queues `run` for the main thread and returns at once. When the loop has ended, or ends
 // before the work is reached, `cancelled` runs instead (on whichever thread finds out) and
 // the result is an error.
-Result<void> post_to_main_thread(std::move_only_function<void()> run,
-                                 std::move_only_function<void()> cancelled = [] {});
+Result<void> post_to_main_thread(
+    std::move_only_function<void()> run, std::move_only_function<void()> cancelled = [] {});
 
 // Runs `work` on the main thread and returns its result: directly when called on the main
 // thread (so the loop never waits on itself), otherwise posted and waited for. Fails with the
@@ -30,8 +30,9 @@ template <class F>
   if (is_main_thread()) return work();
   auto promise = std::make_shared<std::promise<R>>();
   std::future<R> answer = promise->get_future();
-  auto posted = post_to_main_thread([promise, work = std::move(work)]() mutable { promise->set_value(work()); },
-                                    [promise] { promise->set_value(fail("event loop has ended")); });
+  auto posted = post_to_main_thread(
+      [promise, work = std::move(work)]() mutable { promise->set_value(work()); },
+      [promise] { promise->set_value(fail("event loop has ended")); });
   if (!posted) return std::unexpected(posted.error());
   return answer.get();
 }

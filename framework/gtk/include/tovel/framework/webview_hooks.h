@@ -14,9 +14,8 @@ namespace tovel::framework {
 // framework adds the context's global page scripts and the window's initialization scripts, and
 // before the first load. This is where the channel registers its reply-capable script message
 // handler and anything that must run before the global page scripts.
-using WebviewCreatedHook =
-    std::function<void(const WebviewWindow& window, WebKitWebView* webview,
-                       WebKitUserContentManager* content_manager)>;
+using WebviewCreatedHook = std::function<void(const WebviewWindow& window, WebKitWebView* webview,
+                                              WebKitUserContentManager* content_manager)>;
 
 // Hooks apply to web views created after they are added, so add them before the setup hook
 // builds the first window.

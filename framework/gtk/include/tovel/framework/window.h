@@ -30,7 +30,8 @@ struct WindowRecord;
 // A copyable handle of one window. It stays safe to hold after the window is gone.
 class WebviewWindow {
  public:
-  explicit WebviewWindow(std::shared_ptr<detail::WindowRecord> record) : record_(std::move(record)) {}
+  explicit WebviewWindow(std::shared_ptr<detail::WindowRecord> record)
+      : record_(std::move(record)) {}
 
   [[nodiscard]] const std::string& label() const;
   [[nodiscard]] AppHandle app() const;
@@ -106,7 +107,8 @@ using WindowEventListener = std::function<void(const WindowEvent&)>;
 // The web view's current address, parsed. Fails when the window is gone or the address does
 // not parse (a web view that has loaded nothing yet has no address).
 [[nodiscard]] Result<tovel::url::Url> webview_url(const WebviewWindow& window);
-[[nodiscard]] Result<void> navigate_webview(const WebviewWindow& window, const tovel::url::Url& url);
+[[nodiscard]] Result<void> navigate_webview(const WebviewWindow& window,
+                                            const tovel::url::Url& url);
 // Removes every kind of website data the web view's session holds (cookies, storage, caches).
 [[nodiscard]] Result<void> clear_browsing_data(const WebviewWindow& window);
 

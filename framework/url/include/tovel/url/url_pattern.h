@@ -26,7 +26,8 @@ struct UrlPatternInit {
 // The URL Pattern Standard's constructor-string parser, without a base URL. It reads the full
 // pattern syntax (groups included) so that component boundaries are found exactly; whether the
 // syntax is supported is decided by compile_url_pattern. Fails with a message on a malformed
-// pattern.
+// pattern, and also when the protocol part itself uses groups or modifiers: whether it matches
+// a special scheme decides how the rest splits, and that needs the protocol compiled.
 [[nodiscard]] std::expected<UrlPatternInit, std::string> parse_constructor_string(
     std::string_view input);
 
