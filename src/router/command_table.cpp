@@ -4,6 +4,7 @@
 #include <array>
 
 #include "gate_and_ready.h"
+#include "tovel/signin_shell/signin_commands.h"
 
 namespace tovel {
 
@@ -21,11 +22,11 @@ constexpr std::array<CommandEntry, 17> table{{
     {"tovel_window_ctl", Runs::async, nullptr},
     {"tovel_open_window", Runs::async, nullptr},
     {"tovel_open_app_window", Runs::sync, nullptr},
-    {"tovel_signin_state", Runs::sync, nullptr},
-    {"tovel_signin_mint", Runs::async, nullptr},
-    {"tovel_signin_share", Runs::async, nullptr},
-    {"tovel_signin_forget", Runs::async, nullptr},
-    {"tovel_signin_forget_here", Runs::async, nullptr},
+    {"tovel_signin_state", Runs::sync, signin_shell::signin_state_command},
+    {"tovel_signin_mint", Runs::async, signin_shell::signin_mint_command},
+    {"tovel_signin_share", Runs::async, signin_shell::signin_share_command},
+    {"tovel_signin_forget", Runs::async, signin_shell::signin_forget_command},
+    {"tovel_signin_forget_here", Runs::async, signin_shell::signin_forget_here_command},
     {"tovel_update_begin", Runs::sync, nullptr},
     {"tovel_update_chunk", Runs::sync, nullptr},
     {"tovel_update_install", Runs::sync, nullptr},
