@@ -73,17 +73,19 @@ class SigninCase(harness.ShellTestCase):
         return env
 
     def start_shell(self, args=(), env=None, name="shell"):
-        return self.run_shell(list(args), env=self.shell_env(env), name=name)
+        proc = self.run_shell(list(args), env=self.shell_env(env), name=name)
+        # Checked when the test ends, so every line the process wrote counts.
+        self.addCleanup(lambda: self.assert_no_secrets(proc.stderr()))
+        return proc
 
     def run_cli(self, *args, env=None, timeout=30):
         """(exit code, stdout, stderr) of the binary run to its end."""
-        proc = self.run_shell(list(args), env=self.shell_env(env), name="cli")
+        proc = self.start_shell(args, env=env, name="cli")
         code = proc.wait_for_exit(timeout)
-        out, err = proc.stdout(), proc.stderr()
-        self.assert_no_secrets(err)
-        return code, out, err
+        return code, proc.stdout(), proc.stderr()
 
     def assert_no_secrets(self, text):
+        """No token, ticket or user id of this test appears in the text."""
         for secret in self.secrets:
             self.assertNotIn(secret, text, "a token, ticket or user id reached standard error")
 

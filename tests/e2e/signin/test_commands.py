@@ -28,10 +28,6 @@ class CommandCase(SigninCase):
         self.page = self.wait_for_probe(after, what="the main window's page")
         self.secrets += ["page-access-token-1", "handed-ticket-0123456789"]
 
-    def tearDown(self):
-        self.assert_no_secrets(self.shell.stderr())
-        super().tearDown()
-
     def logged_since(self, count):
         return signin_lines(self.shell.stderr())[count:]
 

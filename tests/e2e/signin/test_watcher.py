@@ -53,7 +53,6 @@ class SignedOutWatcher(SigninCase):
             shell.wait_for_output("(?s)signed out elsewhere.*signed out elsewhere", timeout=2 * TICK + 1)
         self.assertEqual(shell.stderr().count(WATCHER_LINE), 1)
         self.assertEqual(len([r for r in self.probe_loads() if r["t"] > after]), 1)
-        self.assert_no_secrets(shell.stderr())
 
     def test_marker_not_newer_does_nothing(self):
         now = int(time.time() * 1000)
