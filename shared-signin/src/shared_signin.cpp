@@ -17,31 +17,45 @@ SharedSignin make_shared_signin() {
 
 std::string_view signin_failure_word(SigninFailure failure) {
   switch (failure) {
-    case SigninFailure::busy: return "busy";
-    case SigninFailure::refused: return "refused";
-    case SigninFailure::no_vault: return "no-vault";
-    case SigninFailure::bad_token: return "bad-token";
-    case SigninFailure::bad_ticket: return "bad-ticket";
-    case SigninFailure::unavailable: return "unavailable";
-    case SigninFailure::bad_reply: return "bad-reply";
+    case SigninFailure::busy:
+      return "busy";
+    case SigninFailure::refused:
+      return "refused";
+    case SigninFailure::no_vault:
+      return "no-vault";
+    case SigninFailure::bad_token:
+      return "bad-token";
+    case SigninFailure::bad_ticket:
+      return "bad-ticket";
+    case SigninFailure::unavailable:
+      return "unavailable";
+    case SigninFailure::bad_reply:
+      return "bad-reply";
   }
   return "unavailable";
 }
 
 int signin_failure_code(SigninFailure failure) {
   switch (failure) {
-    case SigninFailure::busy: return 0;
-    case SigninFailure::refused: return 1;
-    case SigninFailure::no_vault: return 2;
-    default: return 3;
+    case SigninFailure::busy:
+      return 0;
+    case SigninFailure::refused:
+      return 1;
+    case SigninFailure::no_vault:
+      return 2;
+    default:
+      return 3;
   }
 }
 
 SigninFailure signin_failure_from(NetError error) {
   switch (error) {
-    case NetError::refused: return SigninFailure::refused;
-    case NetError::unavailable: return SigninFailure::unavailable;
-    case NetError::bad_reply: return SigninFailure::bad_reply;
+    case NetError::refused:
+      return SigninFailure::refused;
+    case NetError::unavailable:
+      return SigninFailure::unavailable;
+    case NetError::bad_reply:
+      return SigninFailure::bad_reply;
   }
   return SigninFailure::unavailable;
 }
@@ -67,8 +81,7 @@ std::expected<bool, SigninFailure> sign_out_everywhere(SharedSignin& signin) {
 
   // The marker is best effort: the sign-out itself has happened.
   [[maybe_unused]] const auto made = device::make_device_dir(signin.directory);
-  const auto value =
-      device::next_signed_out_value(read_signed_out_at(signin.directory), now_ms());
+  const auto value = device::next_signed_out_value(read_signed_out_at(signin.directory), now_ms());
   device::write_signed_out_at(signin.directory, value);
 
   lock->release();

@@ -29,21 +29,27 @@ std::string os_error(std::string_view step, int error_number) {
   return text;
 }
 
-std::expected<UniqueFd, std::string> open_device_dir(const std::filesystem::path& dir) {
+std::expected<DeviceDir, DirFailure> open_device_dir(const std::filesystem::path& dir) {
   UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!fd.valid()) {
-    if (errno == ELOOP || errno == ENOTDIR) {
-      struct stat st{};
+    const int error_number = errno;
+    if (error_number == ELOOP || error_number == ENOTDIR) {
+      struct stat st {};
       if (::lstat(dir.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        return std::unexpected("device directory is a symbolic link");
+        return std::unexpected(DirFailure{0, "device directory is a symbolic link"});
       }
     }
-    return std::unexpected(os_error("open device directory", errno));
+    return std::unexpected(
+        DirFailure{error_number, os_error("open device directory", error_number)});
   }
-  struct stat st{};
-  if (::fstat(fd.get(), &st) != 0) return std::unexpected(os_error("stat device directory", errno));
-  if (st.st_uid != ::geteuid()) return std::unexpected("device directory belongs to another user");
-  return fd;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) {
+    return std::unexpected(DirFailure{errno, os_error("stat device directory", errno)});
+  }
+  if (st.st_uid != ::geteuid()) {
+    return std::unexpected(DirFailure{0, "device directory belongs to another user"});
+  }
+  return DeviceDir{std::move(fd), static_cast<unsigned>(st.st_mode & 07777)};
 }
 
 std::expected<void, std::string> make_device_dir(const std::filesystem::path& dir) {

@@ -33,11 +33,21 @@ class UniqueFd {
   int fd_ = -1;
 };
 
+struct DeviceDir {
+  UniqueFd fd;
+  unsigned mode;  // permission bits
+};
+
+struct DirFailure {
+  int error_number;  // errno of the failed step; 0 when the directory is refused
+  std::string text;
+};
+
 // Opens the device directory for use through *at() calls. The directory may
 // lie in the shared temporary directory, where another user could have made it
 // first or planted a symbolic link, so one that is a symbolic link or belongs
 // to someone else is refused.
-[[nodiscard]] std::expected<UniqueFd, std::string> open_device_dir(
+[[nodiscard]] std::expected<DeviceDir, DirFailure> open_device_dir(
     const std::filesystem::path& dir);
 
 // Makes the directory and its missing parents (0777 before the umask).

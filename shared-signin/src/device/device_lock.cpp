@@ -69,8 +69,8 @@ void DeviceLock::release() noexcept {
   if (armed_) {
     // Our open descriptor keeps the inode alive, so a matching inode number
     // can only be our own file, never a successor that reused the number.
-    struct stat own{};
-    struct stat named{};
+    struct stat own {};
+    struct stat named {};
     if (::fstat(file_fd_, &own) == 0 &&
         ::fstatat(dir_fd_, device::lock_file_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         same_file(own, named)) {
@@ -87,26 +87,32 @@ std::expected<DeviceLock, LockFailure> acquire_device_lock(const std::filesystem
   const auto error = [](std::string detail) {
     return std::unexpected(LockFailure{LockFailureKind::error, std::move(detail)});
   };
-  if (auto made = device::make_device_dir(dir); !made) return error(std::move(made.error()));
-  auto dir_fd = device::open_device_dir(dir);
-  if (!dir_fd) return error(std::move(dir_fd.error()));
-  // Failure is harmless: the directory already belongs to this user.
-  ::fchmod(dir_fd->get(), 0700);
+  // Opening first spares the common case, an existing directory, the walk
+  // over every parent that making the directories would take.
+  auto device_dir = device::open_device_dir(dir);
+  if (!device_dir && device_dir.error().error_number == ENOENT) {
+    if (auto made = device::make_device_dir(dir); !made) return error(std::move(made.error()));
+    device_dir = device::open_device_dir(dir);
+  }
+  if (!device_dir) return error(std::move(device_dir.error().text));
+  // A failure is harmless: the directory already belongs to this user.
+  if (device_dir->mode != 0700) ::fchmod(device_dir->fd.get(), 0700);
+  device::UniqueFd& dir_fd = device_dir->fd;
 
   const auto started = std::chrono::steady_clock::now();
   for (;;) {
     // O_EXCL does not follow a symbolic link planted under the lock's name.
-    const int fd = ::openat(dir_fd->get(), device::lock_file_name,
+    const int fd = ::openat(dir_fd.get(), device::lock_file_name,
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
       write_pid(fd);
-      return DeviceLock(dir / device::lock_file_name, dir_fd->release(), fd);
+      return DeviceLock(dir / device::lock_file_name, dir_fd.release(), fd);
     }
     if (errno != EEXIST) return error(device::os_error("create device.lock", errno));
 
-    struct stat st{};
-    if (::fstatat(dir_fd->get(), device::lock_file_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-        is_stale(st) && ::unlinkat(dir_fd->get(), device::lock_file_name, 0) == 0) {
+    struct stat st {};
+    if (::fstatat(dir_fd.get(), device::lock_file_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        is_stale(st) && ::unlinkat(dir_fd.get(), device::lock_file_name, 0) == 0) {
       continue;
     }
     if (std::chrono::steady_clock::now() - started >= timeout) {

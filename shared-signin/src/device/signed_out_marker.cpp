@@ -32,13 +32,13 @@ bool write_all(int fd, std::string_view data) {
 }
 
 std::optional<std::string> read_marker_file(const std::filesystem::path& dir) {
-  auto dir_fd = open_device_dir(dir);
-  if (!dir_fd) return std::nullopt;
+  auto device_dir = open_device_dir(dir);
+  if (!device_dir) return std::nullopt;
   // O_NONBLOCK keeps a planted FIFO from stalling the reader; only regular
   // files are read.
-  UniqueFd fd(::openat(dir_fd->get(), marker_file_name,
+  UniqueFd fd(::openat(device_dir->fd.get(), marker_file_name,
                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  struct stat st{};
+  struct stat st {};
   if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   std::string content;
   char buffer[512];
@@ -70,31 +70,31 @@ std::optional<std::int64_t> parse_marker_text(std::string_view text) {
 }
 
 std::int64_t next_signed_out_value(std::int64_t previous, std::int64_t now) {
-  const auto after_previous =
-      static_cast<std::int64_t>(static_cast<std::uint64_t>(previous) + 1u);
+  const auto after_previous = static_cast<std::int64_t>(static_cast<std::uint64_t>(previous) + 1u);
   return now > after_previous ? now : after_previous;
 }
 
 bool write_signed_out_at(const std::filesystem::path& dir, std::int64_t value) {
-  auto dir_fd = open_device_dir(dir);
-  if (!dir_fd) return false;
+  auto device_dir = open_device_dir(dir);
+  if (!device_dir) return false;
   // The writer holds the device lock, so one name per process cannot collide
   // with another writer; a leftover from a crashed run is replaced.
   const std::string temp_name =
       std::string(marker_file_name) + "." + std::to_string(::getpid()) + ".tmp";
   const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  UniqueFd fd(::openat(dir_fd->get(), temp_name.c_str(), flags, 0666));
+  UniqueFd fd(::openat(device_dir->fd.get(), temp_name.c_str(), flags, 0666));
   if (!fd.valid() && errno == EEXIST) {
-    ::unlinkat(dir_fd->get(), temp_name.c_str(), 0);
-    fd = UniqueFd(::openat(dir_fd->get(), temp_name.c_str(), flags, 0666));
+    ::unlinkat(device_dir->fd.get(), temp_name.c_str(), 0);
+    fd = UniqueFd(::openat(device_dir->fd.get(), temp_name.c_str(), flags, 0666));
   }
   if (!fd.valid()) return false;
   const std::string text = std::to_string(value) + "\n";
   const bool written = write_all(fd.get(), text) && ::fsync(fd.get()) == 0;
   const bool closed = ::close(fd.release()) == 0;
   if (!written || !closed ||
-      ::renameat(dir_fd->get(), temp_name.c_str(), dir_fd->get(), marker_file_name) != 0) {
-    ::unlinkat(dir_fd->get(), temp_name.c_str(), 0);
+      ::renameat(device_dir->fd.get(), temp_name.c_str(), device_dir->fd.get(), marker_file_name) !=
+          0) {
+    ::unlinkat(device_dir->fd.get(), temp_name.c_str(), 0);
     return false;
   }
   return true;

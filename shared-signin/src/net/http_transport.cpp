@@ -129,7 +129,8 @@ std::expected<HttpResponse, SendFailure> HttpTransport::post_json(
   CurlList headers;
   // "Expect:" stops libcurl from waiting for a 100 reply before larger bodies.
   bool built = headers.append("Content-Type: application/json") && headers.append("Expect:");
-  if (authorization) built = built && headers.append("Authorization: " + std::string(*authorization));
+  if (authorization)
+    built = built && headers.append("Authorization: " + std::string(*authorization));
   if (!built) return std::unexpected(SendFailure{});
 
   curl_easy_reset(easy_);
@@ -159,8 +160,8 @@ std::expected<HttpResponse, SendFailure> HttpTransport::post_json(
       break;
     }
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
-    curl_multi_poll(multi_, nullptr, 0, static_cast<int>(std::min<long long>(wait.count() + 1, 1000)),
-                    nullptr);
+    curl_multi_poll(multi_, nullptr, 0,
+                    static_cast<int>(std::min<long long>(wait.count() + 1, 1000)), nullptr);
   }
   CURLcode result = CURLE_OPERATION_TIMEDOUT;
   if (!timed_out) {

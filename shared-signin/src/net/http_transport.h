@@ -1,13 +1,13 @@
 #pragma once
 
+#include <curl/curl.h>
+
 #include <chrono>
 #include <expected>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-
-#include <curl/curl.h>
 
 #include "tovel/signin/signin_client.h"
 

@@ -110,8 +110,8 @@ std::expected<ClientSession, NetError> open_client_session(SigninHttpClient& cli
 }
 
 void post_logout(SigninHttpClient& client, std::string_view refresh_token) {
-  const auto body = json_object(
-      {{"everywhere", "true"}, {"refreshToken", text::json_quote(refresh_token)}});
+  const auto body =
+      json_object({{"everywhere", "true"}, {"refreshToken", text::json_quote(refresh_token)}});
   // Whatever comes back, or fails, changes nothing for the caller.
   [[maybe_unused]] const auto ignored =
       client.transport().post_json("/api/auth/logout", body, std::nullopt, BodyWanted::no);

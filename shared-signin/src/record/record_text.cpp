@@ -56,14 +56,30 @@ class Reader {
       }
       if (at_end()) return std::nullopt;
       switch (text_[pos_++]) {
-        case '"': out.push_back('"'); break;
-        case '\\': out.push_back('\\'); break;
-        case '/': out.push_back('/'); break;
-        case 'b': out.push_back('\b'); break;
-        case 'f': out.push_back('\f'); break;
-        case 'n': out.push_back('\n'); break;
-        case 'r': out.push_back('\r'); break;
-        case 't': out.push_back('\t'); break;
+        case '"':
+          out.push_back('"');
+          break;
+        case '\\':
+          out.push_back('\\');
+          break;
+        case '/':
+          out.push_back('/');
+          break;
+        case 'b':
+          out.push_back('\b');
+          break;
+        case 'f':
+          out.push_back('\f');
+          break;
+        case 'n':
+          out.push_back('\n');
+          break;
+        case 'r':
+          out.push_back('\r');
+          break;
+        case 't':
+          out.push_back('\t');
+          break;
         case 'u':
           if (!unicode_escape(out)) return std::nullopt;
           break;
@@ -100,13 +116,20 @@ class Reader {
     if (depth > max_depth) return false;
     skip_space();
     switch (peek()) {
-      case '{': return skip_container('}', depth, true);
-      case '[': return skip_container(']', depth, false);
-      case '"': return string().has_value();
-      case 't': return consume_word("true");
-      case 'f': return consume_word("false");
-      case 'n': return consume_word("null");
-      default: return number().has_value();
+      case '{':
+        return skip_container('}', depth, true);
+      case '[':
+        return skip_container(']', depth, false);
+      case '"':
+        return string().has_value();
+      case 't':
+        return consume_word("true");
+      case 'f':
+        return consume_word("false");
+      case 'n':
+        return consume_word("null");
+      default:
+        return number().has_value();
     }
   }
 
@@ -230,14 +253,16 @@ class FieldCollector {
   bool read(Reader& reader, Member member) {
     reader.skip_space();
     switch (member) {
-      case Member::v: return once(seen_v_) && assign(fields_.v, version_value(reader));
+      case Member::v:
+        return once(seen_v_) && assign(fields_.v, version_value(reader));
       case Member::user_id:
         return once(seen_user_) && assign(fields_.user_id, reader.string());
       case Member::refresh_token:
         return once(seen_token_) && assign(fields_.refresh_token, reader.string());
       case Member::updated_at:
         return once(seen_time_) && assign(fields_.updated_at, time_value(reader));
-      case Member::other: return reader.skip_value(1);
+      case Member::other:
+        return reader.skip_value(1);
     }
     return false;
   }

@@ -40,7 +40,13 @@ std::int64_t now_ms() {
 bool token_chars_valid(std::string_view text) {
   return std::ranges::all_of(text, [](char c) {
     switch (c) {
-      case '+': case '-': case '.': case '/': case '=': case '_': case '~':
+      case '+':
+      case '-':
+      case '.':
+      case '/':
+      case '=':
+      case '_':
+      case '~':
         return true;
       default:
         return is_alnum(c);
@@ -48,8 +54,7 @@ bool token_chars_valid(std::string_view text) {
   });
 }
 
-SharedRecord::SharedRecord(std::string user_id, std::string refresh_token,
-                           std::int64_t updated_at)
+SharedRecord::SharedRecord(std::string user_id, std::string refresh_token, std::int64_t updated_at)
     : user_id_(std::move(user_id)),
       refresh_token_(std::move(refresh_token)),
       updated_at_(updated_at) {}

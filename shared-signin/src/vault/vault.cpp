@@ -73,8 +73,8 @@ bool has_attribute(SecretItem* item, const char* name) {
 // The lookup rule: the full attribute set first; only when that finds nothing,
 // items written without a "target" (an item with another target is not ours).
 std::expected<Items, std::string> find_items(const Entry& entry, const VaultTarget& target) {
-  auto full = attributes({{"target", entry_kind}, {"service", target.service},
-                          {"username", target.user}});
+  auto full =
+      attributes({{"target", entry_kind}, {"service", target.service}, {"username", target.user}});
   auto items = search(entry.service.get(), full.get());
   if (!items || !items->empty()) return items;
   auto partial = attributes({{"service", target.service}, {"username", target.user}});
@@ -106,9 +106,9 @@ std::string item_label(const VaultTarget& target) {
 std::expected<void, std::string> create_item(const Entry& entry, const VaultTarget& target,
                                              std::string_view text) {
   ErrorSlot error;
-  GObjectPtr<SecretCollection> collection(secret_collection_for_alias_sync(
-      entry.service.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr,
-      error.out()));
+  GObjectPtr<SecretCollection> collection(
+      secret_collection_for_alias_sync(entry.service.get(), SECRET_COLLECTION_DEFAULT,
+                                       SECRET_COLLECTION_NONE, nullptr, error.out()));
   if (!collection) {
     return std::unexpected(error.text("the secret store has no default collection"));
   }
@@ -117,12 +117,29 @@ std::expected<void, std::string> create_item(const Entry& entry, const VaultTarg
                            {"target", entry_kind},
                            {"application", client_name}});
   const auto value = text_value(text);
-  GObjectPtr<SecretItem> item(secret_item_create_sync(collection.get(), nullptr, attrs.get(),
-                                                      item_label(target).c_str(), value.get(),
-                                                      SECRET_ITEM_CREATE_NONE, nullptr,
-                                                      error.out()));
+  GObjectPtr<SecretItem> item(
+      secret_item_create_sync(collection.get(), nullptr, attrs.get(), item_label(target).c_str(),
+                              value.get(), SECRET_ITEM_CREATE_NONE, nullptr, error.out()));
   if (!item) return std::unexpected(error.text(no_answer));
   return {};
+}
+
+// The entry's one item (none when there is no item), found through a fresh
+// connection that the caller keeps for changing it.
+struct FoundEntry {
+  Entry entry;
+  Items items;  // owns the item
+  SecretItem* item;
+};
+
+std::expected<FoundEntry, std::string> find_entry(const VaultTarget& target) {
+  auto entry = open_vault_entry();
+  if (!entry) return std::unexpected(std::move(entry.error()));
+  auto items = find_items(*entry, target);
+  if (!items) return std::unexpected(std::move(items.error()));
+  const auto item = single_item(*items);
+  if (!item) return std::unexpected(item.error());
+  return FoundEntry{std::move(*entry), std::move(*items), *item};
 }
 
 }  // namespace
@@ -132,31 +149,23 @@ VaultTarget vault_target(std::string_view service) {
 }
 
 std::expected<void, std::string> vault_store(const VaultTarget& target, std::string_view text) {
-  auto entry = open_vault_entry();
-  if (!entry) return std::unexpected(std::move(entry.error()));
-  const auto items = find_items(*entry, target);
-  if (!items) return std::unexpected(items.error());
-  const auto item = single_item(*items);
-  if (!item) return std::unexpected(item.error());
-  if (*item == nullptr) return create_item(*entry, target, text);
+  auto found = find_entry(target);
+  if (!found) return std::unexpected(std::move(found.error()));
+  if (found->item == nullptr) return create_item(found->entry, target, text);
   ErrorSlot error;
   const auto value = text_value(text);
-  if (!secret_item_set_secret_sync(*item, value.get(), nullptr, error.out())) {
+  if (!secret_item_set_secret_sync(found->item, value.get(), nullptr, error.out())) {
     return std::unexpected(error.text(no_answer));
   }
   return {};
 }
 
 std::expected<std::optional<std::string>, std::string> vault_read(const VaultTarget& target) {
-  auto entry = open_vault_entry();
-  if (!entry) return std::unexpected(std::move(entry.error()));
-  const auto items = find_items(*entry, target);
-  if (!items) return std::unexpected(items.error());
-  const auto item = single_item(*items);
-  if (!item) return std::unexpected(item.error());
-  if (*item == nullptr) return std::optional<std::string>{};
+  auto found = find_entry(target);
+  if (!found) return std::unexpected(std::move(found.error()));
+  if (found->item == nullptr) return std::optional<std::string>{};
   // An item that stayed locked through the unlock comes back without its secret.
-  SecretValuePtr value(secret_item_get_secret(*item));
+  SecretValuePtr value(secret_item_get_secret(found->item));
   if (!value) return std::unexpected("cannot read the secret of a locked item");
   gsize length = 0;
   const gchar* bytes = secret_value_get(value.get(), &length);
@@ -166,15 +175,11 @@ std::expected<std::optional<std::string>, std::string> vault_read(const VaultTar
 }
 
 std::expected<void, std::string> vault_delete(const VaultTarget& target) {
-  auto entry = open_vault_entry();
-  if (!entry) return std::unexpected(std::move(entry.error()));
-  const auto items = find_items(*entry, target);
-  if (!items) return std::unexpected(items.error());
-  const auto item = single_item(*items);
-  if (!item) return std::unexpected(item.error());
-  if (*item == nullptr) return {};
+  auto found = find_entry(target);
+  if (!found) return std::unexpected(std::move(found.error()));
+  if (found->item == nullptr) return {};
   ErrorSlot error;
-  if (!secret_item_delete_sync(*item, nullptr, error.out())) {
+  if (!secret_item_delete_sync(found->item, nullptr, error.out())) {
     return std::unexpected(error.text(no_answer));
   }
   return {};

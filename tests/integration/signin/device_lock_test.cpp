@@ -1,3 +1,5 @@
+#include "tovel/signin/device_lock.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,8 +12,7 @@
 #include <vector>
 
 #include "child_process.h"
-#include "temp_dir.h"
-#include "tovel/signin/device_lock.h"
+#include "test_files.h"
 
 #ifndef SIGNIN_LOCK_TOOL
 #error "SIGNIN_LOCK_TOOL must name the helper binary"
@@ -23,16 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::ChildProcess;
+using testing::read_text;
 using testing::TempDir;
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void write_text(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
+using testing::write_text;
 
 // Gives a file (or a symbolic link itself) a modification time relative to now.
 void set_age(const fs::path& path, std::chrono::seconds age) {
@@ -44,9 +38,20 @@ void set_age(const fs::path& path, std::chrono::seconds age) {
 }
 
 mode_t mode_of(const fs::path& path) {
-  struct stat st{};
+  struct stat st {};
   ::lstat(path.c_str(), &st);
   return st.st_mode & 07777;
+}
+
+// A 3 s attempt on a held lock ends busy, after the time-out and soon after it.
+void expect_busy_for_the_whole_timeout(const fs::path& dir) {
+  const auto started = std::chrono::steady_clock::now();
+  auto lock = acquire_device_lock(dir, 3s);
+  const auto waited = std::chrono::steady_clock::now() - started;
+  ASSERT_FALSE(lock);
+  EXPECT_EQ(lock.error().kind, LockFailureKind::busy);
+  EXPECT_GE(waited, 3s);
+  EXPECT_LT(waited, 8s) << "the wait should end soon after the time-out";
 }
 
 class DeviceLockTest : public ::testing::Test {
@@ -81,13 +86,7 @@ TEST_F(DeviceLockTest, MakesMissingParents) {
 TEST_F(DeviceLockTest, NotReentrantAndBusyAfterTheTimeout) {
   auto first = acquire_device_lock(dir, 3s);
   ASSERT_TRUE(first);
-  const auto started = std::chrono::steady_clock::now();
-  auto second = acquire_device_lock(dir, 3s);
-  const auto waited = std::chrono::steady_clock::now() - started;
-  ASSERT_FALSE(second);
-  EXPECT_EQ(second.error().kind, LockFailureKind::busy);
-  EXPECT_GE(waited, 3s);
-  EXPECT_LT(waited, 8s) << "the wait should end soon after the time-out";
+  expect_busy_for_the_whole_timeout(dir);
   EXPECT_TRUE(fs::exists(lock_file)) << "a busy attempt leaves the holder's file alone";
 }
 
@@ -219,13 +218,7 @@ TEST_F(DeviceLockTest, NoLostUpdateAcrossSixteenProcesses) {
 TEST_F(DeviceLockTest, BusyWhileAnotherProcessHoldsIt) {
   ChildProcess holder({SIGNIN_LOCK_TOOL, "hold", dir.string()});
   ASSERT_EQ(holder.read_line(), "held");
-  const auto started = std::chrono::steady_clock::now();
-  auto lock = acquire_device_lock(dir, 3s);
-  const auto waited = std::chrono::steady_clock::now() - started;
-  ASSERT_FALSE(lock);
-  EXPECT_EQ(lock.error().kind, LockFailureKind::busy);
-  EXPECT_GE(waited, 3s);
-  EXPECT_LT(waited, 8s);
+  expect_busy_for_the_whole_timeout(dir);
 
   holder.close_stdin();
   EXPECT_EQ(holder.wait(), 0);

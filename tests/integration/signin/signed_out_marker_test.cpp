@@ -1,3 +1,5 @@
+#include "device/signed_out_marker.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,22 +9,15 @@
 #include <sstream>
 #include <thread>
 
-#include "device/signed_out_marker.h"
-#include "temp_dir.h"
+#include "test_files.h"
 #include "tovel/signin/device_dir.h"
 
 namespace tovel::signin {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::read_text;
 using testing::TempDir;
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class MarkerTest : public ::testing::Test {
  protected:

@@ -41,9 +41,7 @@ class SigninApi {
     std::filesystem::rename(temp, config_);
   }
 
-  void reply(const std::string& path, const nlohmann::json& reply) {
-    configure({{path, reply}});
-  }
+  void reply(const std::string& path, const nlohmann::json& reply) { configure({{path, reply}}); }
 
   [[nodiscard]] std::vector<nlohmann::json> received() const {
     std::vector<nlohmann::json> calls;

@@ -1,6 +1,8 @@
 // The sign-in API client against the real test site over HTTPS with its own
 // authority, inside the test network namespace (tests/fixtures/testnet.py),
 // with the sign-in API handler of tests/fixtures/signin_api.
+#include "tovel/signin/signin_client.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,7 +13,6 @@
 
 #include "child_process.h"
 #include "signin_api.h"
-#include "tovel/signin/signin_client.h"
 
 namespace tovel::signin {
 namespace {
@@ -75,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                     refresh_path, R"({"refreshToken":"rt-ABC/+=_~.x"})", std::nullopt},
         RequestCase{"refreshLongToken", [](auto& c) { (void)refresh_session(c, long_token); },
                     refresh_path, R"({"refreshToken":")" + long_token + R"("})", std::nullopt},
-        RequestCase{"ticket", [](auto& c) { (void)mint_ticket(c, "access-token-1"); },
-                    ticket_path, R"({"panel":"pimo-desktop"})", "Bearer access-token-1"},
+        RequestCase{"ticket", [](auto& c) { (void)mint_ticket(c, "access-token-1"); }, ticket_path,
+                    R"({"panel":"pimo-desktop"})", "Bearer access-token-1"},
         RequestCase{"ticketUntrimmed", [](auto& c) { (void)mint_ticket(c, " acc\"ess"); },
                     ticket_path, R"({"panel":"pimo-desktop"})", "Bearer  acc\"ess"},
         RequestCase{"session", [](auto& c) { (void)open_client_session(c, "tk\"\\\n/\xC3\xA9"); },
@@ -109,7 +110,9 @@ struct CallOf {
 const CallOf reading_calls[] = {
     {refresh_path, refresh_outcome, {{"token", "a"}, {"refreshToken", "b"}}},
     {ticket_path, ticket_outcome, {{"ticket", "0123456789abcdef"}}},
-    {session_path, session_outcome, {{"user", {{"id", "u"}}}, {"token", "a"}, {"refreshToken", "b"}}},
+    {session_path,
+     session_outcome,
+     {{"user", {{"id", "u"}}}, {"token", "a"}, {"refreshToken", "b"}}},
 };
 
 TEST_F(SigninClientTest, StatusAndBodyDecideTheOutcomeOfEveryCall) {
@@ -125,17 +128,22 @@ TEST_F(SigninClientTest, StatusAndBodyDecideTheOutcomeOfEveryCall) {
       {"403 whatever the body", {{"status", 403}}, NetError::refused},
       {"404", {{"status", 404}}, NetError::unavailable},
       {"500", {{"status", 500}}, NetError::unavailable},
-      {"302 is not followed", {{"status", 302}, {"headers", {{"Location", "/api/x"}}}},
+      {"302 is not followed",
+       {{"status", 302}, {"headers", {{"Location", "/api/x"}}}},
        NetError::unavailable},
       {"200 empty body", {{"status", 200}, {"body", ""}}, NetError::bad_reply},
-      {"200 HTML", {{"status", 200}, {"body", "<!doctype html><p>hi"}, {"content_type", "text/html"}},
+      {"200 HTML",
+       {{"status", 200}, {"body", "<!doctype html><p>hi"}, {"content_type", "text/html"}},
        NetError::bad_reply},
-      {"200 JSON array", {{"status", 200}, {"json", json::array({"ticket", "token"})}},
+      {"200 JSON array",
+       {{"status", 200}, {"json", json::array({"ticket", "token"})}},
        NetError::bad_reply},
-      {"200 object without the fields", {{"status", 200}, {"json", json::object()}},
+      {"200 object without the fields",
+       {{"status", 200}, {"json", json::object()}},
        NetError::bad_reply},
       {"200 JSON with trailing text", {{"status", 200}, {"body", "{} x"}}, NetError::bad_reply},
-      {"200 headers then a stalled body", {{"status", 200}, {"behaviour", "stall_body"}},
+      {"200 headers then a stalled body",
+       {{"status", 200}, {"behaviour", "stall_body"}},
        NetError::bad_reply},
       {"connection closed without a reply", {{"behaviour", "drop"}}, NetError::unavailable},
   };
@@ -169,21 +177,37 @@ TEST_F(SigninClientTest, EachCallChecksItsOwnFields) {
       {"ticket of 16 bytes", ticket_path, {{"ticket", std::string(16, 't')}}, std::nullopt},
       {"numeric ticket", ticket_path, {{"ticket", 1234567890123456789}}, NetError::bad_reply},
       {"refresh without refreshToken", refresh_path, {{"token", "a"}}, NetError::bad_reply},
-      {"refresh with a short refreshToken", refresh_path, {{"token", "a"}, {"refreshToken", "x"}},
+      {"refresh with a short refreshToken",
+       refresh_path,
+       {{"token", "a"}, {"refreshToken", "x"}},
        std::nullopt},
-      {"refresh with empty strings", refresh_path, {{"token", ""}, {"refreshToken", ""}},
+      {"refresh with empty strings",
+       refresh_path,
+       {{"token", ""}, {"refreshToken", ""}},
        std::nullopt},
-      {"refresh with a numeric token", refresh_path, {{"token", 1}, {"refreshToken", "b"}},
+      {"refresh with a numeric token",
+       refresh_path,
+       {{"token", 1}, {"refreshToken", "b"}},
        NetError::bad_reply},
-      {"session with a numeric user id", session_path,
-       {{"user", {{"id", 42}}}, {"token", "a"}, {"refreshToken", "b"}}, NetError::bad_reply},
-      {"session with an empty user id", session_path,
-       {{"user", {{"id", ""}}}, {"token", "a"}, {"refreshToken", "b"}}, NetError::bad_reply},
-      {"session whose user is not an object", session_path,
-       {{"user", "u"}, {"token", "a"}, {"refreshToken", "b"}}, NetError::bad_reply},
-      {"session with an empty token", session_path,
-       {{"user", {{"id", "u"}}}, {"token", ""}, {"refreshToken", "b"}}, std::nullopt},
-      {"session without refreshToken", session_path, {{"user", {{"id", "u"}}}, {"token", "a"}},
+      {"session with a numeric user id",
+       session_path,
+       {{"user", {{"id", 42}}}, {"token", "a"}, {"refreshToken", "b"}},
+       NetError::bad_reply},
+      {"session with an empty user id",
+       session_path,
+       {{"user", {{"id", ""}}}, {"token", "a"}, {"refreshToken", "b"}},
+       NetError::bad_reply},
+      {"session whose user is not an object",
+       session_path,
+       {{"user", "u"}, {"token", "a"}, {"refreshToken", "b"}},
+       NetError::bad_reply},
+      {"session with an empty token",
+       session_path,
+       {{"user", {{"id", "u"}}}, {"token", ""}, {"refreshToken", "b"}},
+       std::nullopt},
+      {"session without refreshToken",
+       session_path,
+       {{"user", {{"id", "u"}}}, {"token", "a"}},
        NetError::bad_reply},
   };
   for (const auto& row : rows) {
@@ -198,10 +222,15 @@ TEST_F(SigninClientTest, EachCallChecksItsOwnFields) {
 }
 
 TEST_F(SigninClientTest, RepliesAreCopiedOut) {
-  api.configure({{refresh_path, {{"json", {{"token", "new-access"}, {"refreshToken", "new-refresh"}, {"extra", 1}}}}},
-                 {ticket_path, {{"json", {{"ticket", "T+/0123456789abcdef"}}}}},
-                 {session_path,
-                  {{"json", {{"user", {{"id", "user-9"}, {"name", "x"}}}, {"token", "tok"}, {"refreshToken", "ref"}}}}}});
+  api.configure(
+      {{refresh_path,
+        {{"json", {{"token", "new-access"}, {"refreshToken", "new-refresh"}, {"extra", 1}}}}},
+       {ticket_path, {{"json", {{"ticket", "T+/0123456789abcdef"}}}}},
+       {session_path,
+        {{"json",
+          {{"user", {{"id", "user-9"}, {"name", "x"}}},
+           {"token", "tok"},
+           {"refreshToken", "ref"}}}}}});
   const auto refreshed = refresh_session(client, "refresh-token-0123456789");
   ASSERT_TRUE(refreshed);
   EXPECT_EQ(refreshed->token, "new-access");
@@ -232,7 +261,7 @@ TEST_F(SigninClientTest, ServerThatNeverAnswersIsUnavailable) {
 
 TEST_F(SigninClientTest, LogoutReturnsWhateverHappens) {
   for (const json& reply : {json{{"status", 500}}, json{{"behaviour", "drop"}},
-                           json{{"status", 200}, {"body", "not json"}}}) {
+                            json{{"status", 200}, {"body", "not json"}}}) {
     api.reply(logout_path, reply);
     post_logout(client, "refresh-token-0123456789");
   }

@@ -2,6 +2,8 @@
 // bus (run through tests/fixtures/keyring.py), with secret-tool and gdbus as
 // independent readers. The cases that need a bus without a Secret Service, or
 // no bus at all, run in their own processes (see CMakeLists.txt).
+#include "tovel/signin/vault.h"
+
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
@@ -13,7 +15,6 @@
 #include "child_process.h"
 #include "tovel/signin/shared_record.h"
 #include "tovel/signin/shared_signin.h"
-#include "tovel/signin/vault.h"
 
 namespace tovel::signin {
 namespace {
@@ -23,8 +24,8 @@ using testing::run_program;
 const std::string service{tovel::build::secret_service};
 
 std::string gdbus_call(std::vector<std::string> args) {
-  std::vector<std::string> argv = {"gdbus", "call", "--session", "--dest",
-                                   "org.freedesktop.secrets", "--object-path"};
+  std::vector<std::string> argv = {
+      "gdbus", "call", "--session", "--dest", "org.freedesktop.secrets", "--object-path"};
   argv.insert(argv.end(), args.begin(), args.end());
   return run_program(argv).output;
 }
@@ -52,8 +53,8 @@ std::vector<FoundItem> secret_tool_search() {
 // The "attribute.KEY = VALUE" lines secret-tool prints for the items found;
 // it writes them on standard error, so they are read apart from the rest.
 std::set<std::string> secret_tool_attributes() {
-  const auto result = run_program(
-      {"sh", "-c", "secret-tool search --all service \"$0\" 2>&1 >/dev/null", service});
+  const auto result =
+      run_program({"sh", "-c", "secret-tool search --all service \"$0\" 2>&1 >/dev/null", service});
   std::set<std::string> lines;
   std::istringstream in(result.output);
   for (std::string line; std::getline(in, line);) {
@@ -80,8 +81,7 @@ std::string content_type_over_dbus(const std::string& item_path) {
   };
   std::string content_type = "(none)";
   GVariant* opened = call("/org/freedesktop/secrets", "org.freedesktop.Secret.Service",
-                          "OpenSession",
-                          g_variant_new("(sv)", "plain", g_variant_new_string("")));
+                          "OpenSession", g_variant_new("(sv)", "plain", g_variant_new_string("")));
   if (opened != nullptr) {
     GVariant* output = nullptr;
     const char* session = nullptr;
@@ -118,6 +118,19 @@ void secret_tool_store(const std::vector<std::string>& attributes, const std::st
   std::vector<std::string> argv = {"secret-tool", "store", "--label=planted"};
   argv.insert(argv.end(), attributes.begin(), attributes.end());
   ASSERT_EQ(run_program(argv, secret).status, 0);
+}
+
+// Read, store and delete all fail, each with a text of its own.
+void expect_every_operation_fails(const VaultTarget& target, const std::string& text) {
+  const auto read = vault_read(target);
+  ASSERT_FALSE(read);
+  EXPECT_FALSE(read.error().empty());
+  const auto stored = vault_store(target, text);
+  ASSERT_FALSE(stored);
+  EXPECT_FALSE(stored.error().empty());
+  const auto deleted = vault_delete(target);
+  ASSERT_FALSE(deleted);
+  EXPECT_FALSE(deleted.error().empty());
 }
 
 class VaultTest : public ::testing::Test {
@@ -158,9 +171,9 @@ TEST_F(VaultTest, StoreCreatesTheItemThatOtherApplicationsFind) {
   const auto alias = gdbus_call({"/org/freedesktop/secrets", "--method",
                                  "org.freedesktop.Secret.Service.ReadAlias", "default"});
   const auto collection = quoted_paths(alias).at(0);
-  const auto found = quoted_paths(gdbus_call(
-      {"/org/freedesktop/secrets", "--method", "org.freedesktop.Secret.Service.SearchItems",
-       "{'service': '" + service + "'}"}));
+  const auto found = quoted_paths(
+      gdbus_call({"/org/freedesktop/secrets", "--method",
+                  "org.freedesktop.Secret.Service.SearchItems", "{'service': '" + service + "'}"}));
   ASSERT_EQ(found.size(), 1u);
   EXPECT_TRUE(found[0].starts_with(collection + "/")) << found[0] << " not in " << collection;
   EXPECT_EQ(content_type_over_dbus(found[0]), "text/plain");
@@ -182,8 +195,7 @@ TEST_F(VaultTest, SecretsCrossTheBusEncrypted) {
   ASSERT_TRUE(vault_read(target));
   monitor.terminate();
   const auto seen = monitor.read_all();
-  EXPECT_NE(seen.find("string \"dh-ietf1024-sha256-aes128-cbc-pkcs7\""), std::string::npos)
-      << seen;
+  EXPECT_NE(seen.find("string \"dh-ietf1024-sha256-aes128-cbc-pkcs7\""), std::string::npos) << seen;
   EXPECT_EQ(seen.find("string \"plain\""), std::string::npos) << seen;
 }
 
@@ -227,9 +239,11 @@ TEST_F(VaultTest, TwoMatchingItemsFailEveryOperationAndChangeNothing) {
     std::vector<std::string> first, second;
   };
   const Layout layouts[] = {
-      {"both with target", {"service", service, "username", "shared", "target", "default", "n", "1"},
+      {"both with target",
+       {"service", service, "username", "shared", "target", "default", "n", "1"},
        {"service", service, "username", "shared", "target", "default", "n", "2"}},
-      {"both without target", {"service", service, "username", "shared", "n", "1"},
+      {"both without target",
+       {"service", service, "username", "shared", "n", "1"},
        {"service", service, "username", "shared", "n", "2"}},
   };
   for (const auto& layout : layouts) {
@@ -237,15 +251,7 @@ TEST_F(VaultTest, TwoMatchingItemsFailEveryOperationAndChangeNothing) {
     run_program({"secret-tool", "clear", "service", service});
     secret_tool_store(layout.first, "one");
     secret_tool_store(layout.second, "two");
-    const auto read = vault_read(target);
-    ASSERT_FALSE(read);
-    EXPECT_FALSE(read.error().empty());
-    const auto stored = vault_store(target, "three");
-    ASSERT_FALSE(stored);
-    EXPECT_FALSE(stored.error().empty());
-    const auto deleted = vault_delete(target);
-    ASSERT_FALSE(deleted);
-    EXPECT_FALSE(deleted.error().empty());
+    expect_every_operation_fails(target, "three");
     const auto items = secret_tool_search();
     ASSERT_EQ(items.size(), 2u);
     for (const auto& item : items) EXPECT_NE(item.secret, "three");
@@ -290,26 +296,15 @@ TEST(VaultLocked, ItemThatStaysLockedFailsInsteadOfReadingAsAbsent) {
   const auto collection = quoted_paths(alias).at(0);
   gdbus_call({"/org/freedesktop/secrets", "--method", "org.freedesktop.Secret.Service.Lock",
               "['" + collection + "']"});
-  const auto read = vault_read(target);
-  ASSERT_FALSE(read) << "a locked entry must not read as no entry";
-  EXPECT_FALSE(read.error().empty());
-  EXPECT_FALSE(vault_store(target, "other text"));
-  EXPECT_FALSE(vault_delete(target));
+  // A locked entry must not read as no entry, nor be overwritten or deleted.
+  expect_every_operation_fails(target, "other text");
 }
 
 // Run in a process whose session bus has no Secret Service, or with no bus.
 TEST(VaultUnreachable, EveryOperationFailsWithAText) {
   const auto target = vault_target();
   EXPECT_EQ(target.user, "shared");
-  const auto read = vault_read(target);
-  ASSERT_FALSE(read);
-  EXPECT_FALSE(read.error().empty());
-  const auto stored = vault_store(target, "text");
-  ASSERT_FALSE(stored);
-  EXPECT_FALSE(stored.error().empty());
-  const auto deleted = vault_delete(target);
-  ASSERT_FALSE(deleted);
-  EXPECT_FALSE(deleted.error().empty());
+  expect_every_operation_fails(target, "text");
   auto signin = make_shared_signin();
   const auto loaded = load_shared_record(signin);
   ASSERT_FALSE(loaded);

@@ -1,8 +1,8 @@
+#include "tovel/signin/handoff_url.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-#include "tovel/signin/handoff_url.h"
 
 namespace tovel::signin {
 namespace {
@@ -16,7 +16,6 @@ struct Case {
 // Names the case in test listings instead of dumping its bytes.
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-
 class NextPath : public testing::TestWithParam<Case> {};
 
 TEST_P(NextPath, KeepsOnlyASameSitePath) {
@@ -25,24 +24,21 @@ TEST_P(NextPath, KeepsOnlyASameSitePath) {
 
 INSTANTIATE_TEST_SUITE_P(
     Addresses, NextPath,
-    testing::Values(
-        Case{"pathAndQuery", "https://app.tovel.example/app/pos?standalone=1&sv=1.0.0.12",
-             "/app/pos?standalone=1&sv=1.0.0.12"},
-        Case{"hostOnly", "https://app.tovel.example", "/"},
-        Case{"queryWithoutPath", "https://app.tovel.example?a=1", "/?a=1"},
-        Case{"doubleSolidusPath", "https://app.tovel.example//other/x", "/other/x"},
-        Case{"portAndUserInfo", "https://user:pw@evil.example:8443/p", "/p"},
-        Case{"surroundedBySpaces", "  /a/b?c=d#e \n", "/a/b?c=d#e"},
-        Case{"unicodeSpaces", "\xE2\x80\x83/a\xC2\xA0", "/a"},
-        Case{"tripleSolidus", "///a", "/a"},
-        Case{"onlySolidi", "////", "/"},
-        Case{"relativeText", "app/pos", "/pos"},
-        Case{"noSeparator", "apppos", "/"},
-        Case{"empty", "", "/"},
-        Case{"fragmentOnly", "#top", "/#top"},
-        Case{"queryOnly", "?x=1", "/?x=1"},
-        Case{"addressInQuery", "/go?to=https://app.tovel.example/y", "/y"},
-        Case{"schemeRelative", "//evil.example/x", "/evil.example/x"}),
+    testing::Values(Case{"pathAndQuery",
+                         "https://app.tovel.example/app/pos?standalone=1&sv=1.0.0.12",
+                         "/app/pos?standalone=1&sv=1.0.0.12"},
+                    Case{"hostOnly", "https://app.tovel.example", "/"},
+                    Case{"queryWithoutPath", "https://app.tovel.example?a=1", "/?a=1"},
+                    Case{"doubleSolidusPath", "https://app.tovel.example//other/x", "/other/x"},
+                    Case{"portAndUserInfo", "https://user:pw@evil.example:8443/p", "/p"},
+                    Case{"surroundedBySpaces", "  /a/b?c=d#e \n", "/a/b?c=d#e"},
+                    Case{"unicodeSpaces", "\xE2\x80\x83/a\xC2\xA0", "/a"},
+                    Case{"tripleSolidus", "///a", "/a"}, Case{"onlySolidi", "////", "/"},
+                    Case{"relativeText", "app/pos", "/pos"}, Case{"noSeparator", "apppos", "/"},
+                    Case{"empty", "", "/"}, Case{"fragmentOnly", "#top", "/#top"},
+                    Case{"queryOnly", "?x=1", "/?x=1"},
+                    Case{"addressInQuery", "/go?to=https://app.tovel.example/y", "/y"},
+                    Case{"schemeRelative", "//evil.example/x", "/evil.example/x"}),
     [](const auto& info) { return info.param.name; });
 
 class PercentEncode : public testing::TestWithParam<Case> {};
@@ -54,8 +50,7 @@ TEST_P(PercentEncode, EscapesAllButUnreserved) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, PercentEncode,
     testing::Values(Case{"reserved", "/a?b=c&d", "%2Fa%3Fb%3Dc%26d"},
-                    Case{"unreserved", "A-z_0.9~", "A-z_0.9~"},
-                    Case{"space", " ", "%20"},
+                    Case{"unreserved", "A-z_0.9~", "A-z_0.9~"}, Case{"space", " ", "%20"},
                     Case{"percentAndPlus", "%+", "%25%2B"},
                     Case{"twoByteLetter", "\xC3\xA9", "%C3%A9"},
                     Case{"controlAndHighBytes", std::string("\x00\x7F\xFF", 3), "%00%7F%FF"},

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "device/signed_out_marker.h"
@@ -25,7 +24,6 @@ struct MarkerCase {
 // Names the case in test listings instead of dumping its bytes.
 void PrintTo(const MarkerCase& c, std::ostream* os) { *os << c.name; }
 
-
 class MarkerText : public testing::TestWithParam<MarkerCase> {};
 
 TEST_P(MarkerText, ReadsASigned64BitDecimal) {
@@ -34,22 +32,21 @@ TEST_P(MarkerText, ReadsASigned64BitDecimal) {
 
 INSTANTIATE_TEST_SUITE_P(
     Contents, MarkerText,
-    testing::Values(MarkerCase{"lineFeed", "123\n", 123},
-                    MarkerCase{"spaces", "  123  ", 123},
-                    MarkerCase{"unicodeSpace", "\xE3\x80\x80" "5\xC2\x85", 5},
-                    MarkerCase{"plus", "+123", 123},
-                    MarkerCase{"minus", "-123", -123},
-                    MarkerCase{"max", "9223372036854775807", i64_max},
-                    MarkerCase{"min", "-9223372036854775808", i64_min},
-                    MarkerCase{"beyondMax", "9223372036854775808", std::nullopt},
-                    MarkerCase{"loneSign", "-", std::nullopt},
-                    MarkerCase{"lonePlus", "+", std::nullopt},
-                    MarkerCase{"twoSigns", "+-1", std::nullopt},
-                    MarkerCase{"empty", "", std::nullopt},
-                    MarkerCase{"trailingLetter", "123a", std::nullopt},
-                    MarkerCase{"innerSpace", "1 2", std::nullopt},
-                    MarkerCase{"fraction", "1.5", std::nullopt},
-                    MarkerCase{"notUtf8", "12\xFF", std::nullopt}),
+    testing::Values(
+        MarkerCase{"lineFeed", "123\n", 123}, MarkerCase{"spaces", "  123  ", 123},
+        MarkerCase{"unicodeSpace",
+                   "\xE3\x80\x80"
+                   "5\xC2\x85",
+                   5},
+        MarkerCase{"plus", "+123", 123}, MarkerCase{"minus", "-123", -123},
+        MarkerCase{"max", "9223372036854775807", i64_max},
+        MarkerCase{"min", "-9223372036854775808", i64_min},
+        MarkerCase{"beyondMax", "9223372036854775808", std::nullopt},
+        MarkerCase{"loneSign", "-", std::nullopt}, MarkerCase{"lonePlus", "+", std::nullopt},
+        MarkerCase{"twoSigns", "+-1", std::nullopt}, MarkerCase{"empty", "", std::nullopt},
+        MarkerCase{"trailingLetter", "123a", std::nullopt},
+        MarkerCase{"innerSpace", "1 2", std::nullopt}, MarkerCase{"fraction", "1.5", std::nullopt},
+        MarkerCase{"notUtf8", "12\xFF", std::nullopt}),
     [](const auto& info) { return info.param.name; });
 
 TEST(MarkerValue, IsLaterThanThePreviousAndAtLeastNow) {
@@ -57,11 +54,11 @@ TEST(MarkerValue, IsLaterThanThePreviousAndAtLeastNow) {
     std::int64_t previous, now, expected;
   };
   const Row rows[] = {
-      {0, 1000, 1000},            // no marker yet
-      {500, 1000, 1000},          // an older marker
-      {1000, 1000, 1001},         // same millisecond: still newer
-      {600'000, 0, 600'001},      // a marker in the future, or a clock before the epoch
-      {i64_max, 1000, 1000},      // the increment wraps around to the smallest value
+      {0, 1000, 1000},        // no marker yet
+      {500, 1000, 1000},      // an older marker
+      {1000, 1000, 1001},     // same millisecond: still newer
+      {600'000, 0, 600'001},  // a marker in the future, or a clock before the epoch
+      {i64_max, 1000, 1000},  // the increment wraps around to the smallest value
       {-5, 0, 0},
   };
   for (const auto& row : rows) {
@@ -76,9 +73,9 @@ TEST(SharingSwitch, OffOnlyForZero) {
     bool enabled;
   };
   const Row rows[] = {
-      {std::nullopt, true}, {"0", false},   {" 0 ", false}, {"0\n", false},
-      {"\t0\r\n", false},   {"", true},     {"false", true}, {"00", true},
-      {"1", true},          {"0x", true},   {"\xFF", true},
+      {std::nullopt, true}, {"0", false}, {" 0 ", false},  {"0\n", false},
+      {"\t0\r\n", false},   {"", true},   {"false", true}, {"00", true},
+      {"1", true},          {"0x", true}, {"\xFF", true},
   };
   for (const auto& row : rows) {
     if (row.value) {

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "tovel/signin/shared_record.h"
@@ -22,7 +21,6 @@ struct CreateCase {
 // Names the case in test listings instead of dumping its bytes.
 void PrintTo(const CreateCase& c, std::ostream* os) { *os << c.name; }
 
-
 class RecordCreate : public testing::TestWithParam<CreateCase> {};
 
 TEST_P(RecordCreate, AppliesTheFieldRules) {
@@ -38,32 +36,32 @@ TEST_P(RecordCreate, AppliesTheFieldRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bounds, RecordCreate,
-    testing::Values(
-        CreateCase{"user64", std::string(64, 'u'), token16, true},
-        CreateCase{"user65", std::string(65, 'u'), token16, false},
-        CreateCase{"userEmpty", "", token16, false},
-        CreateCase{"userAllClasses", "Az09_-", token16, true},
-        CreateCase{"userFullStop", "a.b", token16, false},
-        CreateCase{"userSpace", "a b", token16, false},
-        CreateCase{"userNonAscii", "caf\xC3\xA9", token16, false},
-        CreateCase{"token16", "u", token16, true},
-        CreateCase{"token15", "u", std::string(15, 't'), false},
-        CreateCase{"token4096", "u", std::string(4096, 't'), true},
-        CreateCase{"token4097", "u", std::string(4097, 't'), false},
-        CreateCase{"tokenAllSymbols", "u", "+-./=_~aZ09xxxxxxxx", true},
-        CreateCase{"tokenLettersSolidusEquals", "u", "abc/def/ghi/jkl==", true},
-        CreateCase{"tokenSpace", "u", "abcdefgh ijklmnop", false},
-        CreateCase{"tokenComma", "u", "abcdefgh,ijklmnop", false},
-        CreateCase{"tokenColon", "u", "abcdefgh:ijklmnop", false},
-        CreateCase{"tokenQuote", "u", "abcdefgh\"ijklmnop", false},
-        CreateCase{"tokenNonAscii", "u", "abcdefgh\xC3\xA9ijklmnop", false}),
+    testing::Values(CreateCase{"user64", std::string(64, 'u'), token16, true},
+                    CreateCase{"user65", std::string(65, 'u'), token16, false},
+                    CreateCase{"userEmpty", "", token16, false},
+                    CreateCase{"userAllClasses", "Az09_-", token16, true},
+                    CreateCase{"userFullStop", "a.b", token16, false},
+                    CreateCase{"userSpace", "a b", token16, false},
+                    CreateCase{"userNonAscii", "caf\xC3\xA9", token16, false},
+                    CreateCase{"token16", "u", token16, true},
+                    CreateCase{"token15", "u", std::string(15, 't'), false},
+                    CreateCase{"token4096", "u", std::string(4096, 't'), true},
+                    CreateCase{"token4097", "u", std::string(4097, 't'), false},
+                    CreateCase{"tokenAllSymbols", "u", "+-./=_~aZ09xxxxxxxx", true},
+                    CreateCase{"tokenLettersSolidusEquals", "u", "abc/def/ghi/jkl==", true},
+                    CreateCase{"tokenSpace", "u", "abcdefgh ijklmnop", false},
+                    CreateCase{"tokenComma", "u", "abcdefgh,ijklmnop", false},
+                    CreateCase{"tokenColon", "u", "abcdefgh:ijklmnop", false},
+                    CreateCase{"tokenQuote", "u", "abcdefgh\"ijklmnop", false},
+                    CreateCase{"tokenNonAscii", "u", "abcdefgh\xC3\xA9ijklmnop", false}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Record, JsonTextHasTheExactBytesAndReadsBack) {
   const auto record = SharedRecord::create("user_1-A", "abc/def+ghi=jkl~mn.o_p-q");
   ASSERT_TRUE(record);
-  const std::string expected = R"({"v":1,"user_id":"user_1-A","refresh_token":"abc/def+ghi=jkl~mn.o_p-q","updated_at":)" +
-                               std::to_string(record->updated_at()) + "}";
+  const std::string expected =
+      R"({"v":1,"user_id":"user_1-A","refresh_token":"abc/def+ghi=jkl~mn.o_p-q","updated_at":)" +
+      std::to_string(record->updated_at()) + "}";
   EXPECT_EQ(record->to_json(), expected);
   EXPECT_EQ(SharedRecord::from_json(record->to_json()), record);
 }
@@ -100,7 +98,6 @@ struct ReadCase {
 // Names the case in test listings instead of dumping its bytes.
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
-
 class RecordRead : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(RecordRead, ReadsOnlyStrictRecords) {
@@ -120,15 +117,23 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, RecordRead,
     testing::Values(
         ReadCase{"canonical", R"({"v":1,)" R_FIELDS R"(,"updated_at":7})", 7},
-        ReadCase{"anyOrder", R"({"updated_at":7,"refresh_token":"abcdefghijklmnop","v":1,"user_id":"u1"})", 7},
-        ReadCase{"spacesEverywhere", " \t\r\n{ \"v\" : 1 , \"user_id\" : \"u1\" , \"refresh_token\" : \"abcdefghijklmnop\" } \n ", 0},
-        ReadCase{"escapesDecoded", R"({"v":1,"user_id":"\u0075\u0031","refresh_token":"abcdefghijklmno\u0070"})", 0},
+        ReadCase{"anyOrder",
+                 R"({"updated_at":7,"refresh_token":"abcdefghijklmnop","v":1,"user_id":"u1"})", 7},
+        ReadCase{"spacesEverywhere",
+                 " \t\r\n{ \"v\" : 1 , \"user_id\" : \"u1\" , \"refresh_token\" : "
+                 "\"abcdefghijklmnop\" } \n ",
+                 0},
+        ReadCase{"escapesDecoded",
+                 R"({"v":1,"user_id":"\u0075\u0031","refresh_token":"abcdefghijklmno\u0070"})", 0},
         ReadCase{"escapedKey", R"({"\u0076":1,)" R_FIELDS "}", 0},
         ReadCase{"noUpdatedAt", R"({"v":1,)" R_FIELDS "}", 0},
         ReadCase{"updatedAtNull", R"({"v":1,)" R_FIELDS R"(,"updated_at":null})", std::nullopt},
-        ReadCase{"updatedAtMax", R"({"v":1,)" R_FIELDS R"(,"updated_at":9223372036854775807})", INT64_MAX},
-        ReadCase{"updatedAtMin", R"({"v":1,)" R_FIELDS R"(,"updated_at":-9223372036854775808})", INT64_MIN},
-        ReadCase{"updatedAtTooLarge", R"({"v":1,)" R_FIELDS R"(,"updated_at":9223372036854775808})", std::nullopt},
+        ReadCase{"updatedAtMax", R"({"v":1,)" R_FIELDS R"(,"updated_at":9223372036854775807})",
+                 INT64_MAX},
+        ReadCase{"updatedAtMin", R"({"v":1,)" R_FIELDS R"(,"updated_at":-9223372036854775808})",
+                 INT64_MIN},
+        ReadCase{"updatedAtTooLarge", R"({"v":1,)" R_FIELDS R"(,"updated_at":9223372036854775808})",
+                 std::nullopt},
         ReadCase{"updatedAtFraction", R"({"v":1,)" R_FIELDS R"(,"updated_at":1.5})", std::nullopt},
         ReadCase{"updatedAtExponent", R"({"v":1,)" R_FIELDS R"(,"updated_at":1e3})", std::nullopt},
         ReadCase{"updatedAtString", R"({"v":1,)" R_FIELDS R"(,"updated_at":"7"})", std::nullopt},
@@ -144,15 +149,20 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"vMissing", "{" R_FIELDS "}", std::nullopt},
         ReadCase{"userMissing", R"({"v":1,"refresh_token":"abcdefghijklmnop"})", std::nullopt},
         ReadCase{"tokenMissing", R"({"v":1,"user_id":"u1"})", std::nullopt},
-        ReadCase{"userNumber", R"({"v":1,"user_id":1,"refresh_token":"abcdefghijklmnop"})", std::nullopt},
+        ReadCase{"userNumber", R"({"v":1,"user_id":1,"refresh_token":"abcdefghijklmnop"})",
+                 std::nullopt},
         ReadCase{"extraMembersOfEveryKind",
-                 R"({"x":{"a":[1,2.5e-3,{"b":null}],"c":"\ud83d\ude00"},"v":1,"y":true,)" R_FIELDS R"(,"z":[]})", 0},
+                 R"({"x":{"a":[1,2.5e-3,{"b":null}],"c":"\ud83d\ude00"},"v":1,"y":true,)" R_FIELDS
+                 R"(,"z":[]})",
+                 0},
         ReadCase{"extraMemberTwice", R"({"x":1,"x":2,"v":1,)" R_FIELDS "}", 0},
         ReadCase{"userIdTwice", R"({"v":1,"user_id":"u1",)" R_FIELDS "}", std::nullopt},
         ReadCase{"vTwice", R"({"v":1,"v":1,)" R_FIELDS "}", std::nullopt},
-        ReadCase{"updatedAtTwice", R"({"v":1,)" R_FIELDS R"(,"updated_at":1,"updated_at":1})", std::nullopt},
+        ReadCase{"updatedAtTwice", R"({"v":1,)" R_FIELDS R"(,"updated_at":1,"updated_at":1})",
+                 std::nullopt},
         ReadCase{"keyCaseMatters", R"({"V":1,)" R_FIELDS "}", std::nullopt},
-        ReadCase{"invalidFieldValue", R"({"v":1,"user_id":"u.1","refresh_token":"abcdefghijklmnop"})", std::nullopt},
+        ReadCase{"invalidFieldValue",
+                 R"({"v":1,"user_id":"u.1","refresh_token":"abcdefghijklmnop"})", std::nullopt},
         ReadCase{"shortToken", R"({"v":1,"user_id":"u1","refresh_token":"abc"})", std::nullopt},
         ReadCase{"array3", R"([1,"u1","abcdefghijklmnop"])", 0},
         ReadCase{"array4", R"([1,"u1","abcdefghijklmnop",99])", 99},
@@ -166,14 +176,15 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"trailingSecondValue", R"({"v":1,)" R_FIELDS "}{}", std::nullopt},
         ReadCase{"trailingComma", R"({"v":1,)" R_FIELDS ",}", std::nullopt},
         ReadCase{"unterminated", R"({"v":1,)" R_FIELDS, std::nullopt},
-        ReadCase{"rawControlInString", "{\"v\":1,\"user_id\":\"u1\",\"refresh_token\":\"abcdefgh\tijklmnop\"}", std::nullopt},
+        ReadCase{"rawControlInString",
+                 "{\"v\":1,\"user_id\":\"u1\",\"refresh_token\":\"abcdefgh\tijklmnop\"}",
+                 std::nullopt},
         ReadCase{"loneSurrogate", R"({"x":"\ud800","v":1,)" R_FIELDS "}", std::nullopt},
-        ReadCase{"empty", "", std::nullopt},
-        ReadCase{"onlySpace", "  \n", std::nullopt},
-        ReadCase{"string", R"("{}")", std::nullopt},
-        ReadCase{"number", "1", std::nullopt},
-        ReadCase{"deepNesting", R"({"x":)" + std::string(10000, '[') + std::string(10000, ']') +
-                                    R"(,"v":1,)" R_FIELDS "}",
+        ReadCase{"empty", "", std::nullopt}, ReadCase{"onlySpace", "  \n", std::nullopt},
+        ReadCase{"string", R"("{}")", std::nullopt}, ReadCase{"number", "1", std::nullopt},
+        ReadCase{"deepNesting",
+                 R"({"x":)" + std::string(10000, '[') + std::string(10000, ']') +
+                     R"(,"v":1,)" R_FIELDS "}",
                  std::nullopt}),
     [](const auto& info) { return info.param.name; });
 

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "tovel/signin/device_dir.h"
@@ -47,7 +46,6 @@ struct DirCase {
 // Names the case in test listings instead of dumping its bytes.
 void PrintTo(const DirCase& c, std::ostream* os) { *os << c.name; }
 
-
 class SigninDir : public testing::TestWithParam<DirCase> {};
 
 TEST_P(SigninDir, FollowsTheSharedNamingRule) {
@@ -74,8 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         DirCase{"runtimeEmpty", none, "", none, "/home/user", "/tmp/tovel-signin-09ba673d"},
         DirCase{"explicitDir", "/some/where/", "/run/u", none, "/home/user", "/some/where/"},
         DirCase{"explicitRawBytes", "/d/\xFF", "/run/u", none, "/home/user", "/d/\xFF"},
-        DirCase{"explicitEmpty", "", "/run/u", none, "/home/user",
-                "/run/u/tovel-signin-09ba673d"}),
+        DirCase{"explicitEmpty", "", "/run/u", none, "/home/user", "/run/u/tovel-signin-09ba673d"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -35,8 +35,8 @@ class DeviceLock {
   void release() noexcept;
 
  private:
-  friend std::expected<DeviceLock, LockFailure> acquire_device_lock(
-      const std::filesystem::path&, std::chrono::nanoseconds);
+  friend std::expected<DeviceLock, LockFailure> acquire_device_lock(const std::filesystem::path&,
+                                                                    std::chrono::nanoseconds);
   DeviceLock(std::filesystem::path path, int dir_fd, int file_fd);
 
   std::filesystem::path path_;

@@ -1,13 +1,13 @@
 #pragma once
 
+#include <tovel/build_settings.h>
+
 #include <chrono>
 #include <expected>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
-#include <tovel/build_settings.h>
 
 namespace tovel::signin {
 
@@ -55,6 +55,8 @@ class SigninHttpClient {
   SigninHttpClient& operator=(SigninHttpClient&&) noexcept;
   ~SigninHttpClient();
 
+  // How the library's calls reach libcurl; HttpTransport is not part of the
+  // public interface.
   [[nodiscard]] HttpTransport& transport() { return *transport_; }
 
  private:
@@ -82,8 +84,8 @@ class SigninHttpClient {
 
 // POST /api/sso/client-session {"ticket":...}: needs "user" with a non-empty
 // string "id", and "token" and "refreshToken".
-[[nodiscard]] std::expected<ClientSession, NetError> open_client_session(
-    SigninHttpClient& client, std::string_view ticket);
+[[nodiscard]] std::expected<ClientSession, NetError> open_client_session(SigninHttpClient& client,
+                                                                         std::string_view ticket);
 
 // POST /api/auth/logout {"everywhere":true,"refreshToken":...}; the reply is
 // not read and every failure is ignored.
