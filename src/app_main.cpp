@@ -2,6 +2,7 @@
 
 #include <tovel/config/app_context.h>
 #include <tovel/framework/app.h>
+#include <tovel/signin_shell/cli_modes.h>
 
 #include <cstdio>
 #include <string>
@@ -10,6 +11,7 @@
 #include "app_setup.h"
 #include "context_thread.h"
 #include "env.h"
+#include "invoke_handler.h"
 #include "start_address.h"
 #include "webkit_switches.h"
 #include "window_title.h"
@@ -29,6 +31,7 @@ int fatal(const std::string& message) {
 int app_main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
   // The command-line sign-in modes are looked for here, before anything else changes.
+  signin_shell::exit_if_cli_mode(args);
 
   if (auto set = set_webkit_switches(); !set) return fatal(set.error());
 
@@ -44,8 +47,7 @@ int app_main(int argc, char** argv) {
     return fatal("the generated application context failed during creation");
   }
 
-  // Page calls arrive with the IPC channel; until the router is registered, none is handled.
-  framework::CommandHandler handler;
+  framework::CommandHandler handler = invoke_handler;
   auto setup = [title = std::move(title)](framework::AppHandle app) mutable {
     return app_setup(app, std::move(title), start_address);
   };

@@ -1,6 +1,8 @@
 #include "app_setup.h"
 
 #include <tovel/framework/window.h>
+#include <tovel/signin_shell/signed_out_watcher.h>
+#include <tovel/signin_shell/startup_handoff.h>
 #include <tovel/url/url.h>
 
 #include "boot_language.h"
@@ -37,7 +39,7 @@ framework::Result<void> app_setup(const framework::AppHandle& app, std::string t
                                   std::string_view start_address) {
   // The shared sign-in hand-off may replace this address for the first load only; the page,
   // the permission handler and later returns keep using the start address.
-  const std::string navigation_address(start_address);
+  const std::string navigation_address = signin_shell::start_signin_handoff(start_address);
 
   auto content = window_content(navigation_address);
   if (!content) return std::unexpected(content.error());
@@ -61,6 +63,7 @@ framework::Result<void> app_setup(const framework::AppHandle& app, std::string t
           connect_permission_request(webview, std::move(host));
         });
   }
+  signin_shell::follow_signouts_elsewhere(*window, start_address);
   return {};
 }
 
