@@ -9,7 +9,7 @@ packages=(
   libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # fuzzing with sanitizers (clang 16: the oldest Debian clang that compiles std::expected)
-  clang libclang-rt-14-dev clang-16 libclang-rt-16-dev
+  clang-16 libclang-rt-16-dev
   # tests: real window, real Secret Service, test hosts with their own authority
   xvfb xauth dbus dbus-daemon dbus-x11 gnome-keyring libsecret-tools libglib2.0-bin
   python3 openssl iproute2 imagemagick speech-dispatcher brotli ca-certificates curl
