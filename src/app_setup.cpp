@@ -1,6 +1,7 @@
 #include "app_setup.h"
 
 #include <tovel/framework/window.h>
+#include <tovel/update/download_slot.h>
 #include <tovel/url/url.h>
 
 #include "boot_language.h"
@@ -35,6 +36,9 @@ std::optional<std::string> permission_host(std::string_view start_address) {
 
 framework::Result<void> app_setup(const framework::AppHandle& app, std::string title,
                                   std::string_view start_address) {
+  // Empty until a page announces an installer; only the update commands touch it.
+  framework::register_managed_state(app, update::DownloadSlot{});
+
   // The shared sign-in hand-off may replace this address for the first load only; the page,
   // the permission handler and later returns keep using the start address.
   const std::string navigation_address(start_address);

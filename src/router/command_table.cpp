@@ -4,6 +4,8 @@
 #include <array>
 
 #include "gate_and_ready.h"
+#include "update_commands.h"
+#include "window_commands.h"
 
 namespace tovel {
 
@@ -18,17 +20,17 @@ constexpr std::array<CommandEntry, 17> table{{
     {"tovel_gate_open", Runs::sync, tovel_gate_open},
     {"tovel_gate_show", Runs::sync, tovel_gate_open},
     {"tovel_app_ready", Runs::sync, tovel_app_ready},
-    {"tovel_window_ctl", Runs::async, nullptr},
-    {"tovel_open_window", Runs::async, nullptr},
-    {"tovel_open_app_window", Runs::sync, nullptr},
+    {"tovel_window_ctl", Runs::async, tovel_window_ctl},
+    {"tovel_open_window", Runs::async, tovel_open_window},
+    {"tovel_open_app_window", Runs::sync, tovel_open_app_window},
     {"tovel_signin_state", Runs::sync, nullptr},
     {"tovel_signin_mint", Runs::async, nullptr},
     {"tovel_signin_share", Runs::async, nullptr},
     {"tovel_signin_forget", Runs::async, nullptr},
     {"tovel_signin_forget_here", Runs::async, nullptr},
-    {"tovel_update_begin", Runs::sync, nullptr},
-    {"tovel_update_chunk", Runs::sync, nullptr},
-    {"tovel_update_install", Runs::sync, nullptr},
+    {"tovel_update_begin", Runs::sync, tovel_update_begin},
+    {"tovel_update_chunk", Runs::sync, tovel_update_chunk},
+    {"tovel_update_install", Runs::sync, tovel_update_install},
 }};
 
 }  // namespace
