@@ -130,6 +130,14 @@ class WindowCtlTest(WindowsTestCase):
 
 
 class FurtherWindowsTest(WindowsTestCase):
+    def assert_further_window_script(self, snapshot):
+        """The panel-address snippet with the built-in address, then the page bridge; no boot
+        language, which only the main window gets."""
+        globals_ = snapshot["globals"]
+        self.assertEqual(globals_["__TL_PANEL_URL"]["value"], PANEL)
+        self.assertEqual(globals_["__TOVEL_DESKTOP_BRIDGE_INSTALLED__"]["value"], True)
+        self.assertFalse(globals_["__TL_BOOT_LANG"]["present"])
+
     def test_labels_decide_access_and_an_open_label_comes_forward(self):
         shell = self.start("further")
         opened = self.report_of("further-opened")
@@ -145,7 +153,13 @@ class FurtherWindowsTest(WindowsTestCase):
             "app_http": err("foreign host refused"),
             "app_bare_path": err("bad address"),
         })
-        self.assertEqual((opened["game"], opened["battle"]), (ok(None), ok(None)))
+        self.assertEqual((opened["permission"], opened["game"], opened["battle"]), (ok(None),) * 3)
+
+        # A further window has no permission handler: its page's location request is refused,
+        # where the main window would let it through for the application host.
+        permission = self.wait_for_report(lambda r: r["body"].get("kind") == "permission",
+                                          what="the permission page's report")["body"]["data"]
+        self.assertEqual(permission["outcome"], "denied", permission)
 
         # The default label (opened on another port of the application host, which the address
         # check accepts): every call of its page is refused by the access check, the page
@@ -158,7 +172,7 @@ class FurtherWindowsTest(WindowsTestCase):
                        "update_begin": "tovel_update_begin", "update_chunk": "tovel_update_chunk",
                        "update_install": "tovel_update_install"}[label]
             self.assertEqual(outcome, acl(command), label)
-        self.assertEqual(game["snapshot"]["globals"]["__TL_PANEL_URL"]["value"], PANEL)
+        self.assert_further_window_script(game["snapshot"])
         self.assertEqual(game["snapshot"]["inner"], {"width": 480, "height": 360})
 
         # "tovel-battle-1" may call commands, but the own-page commands still turn it away, and its size rule is the window's own.
@@ -171,11 +185,11 @@ class FurtherWindowsTest(WindowsTestCase):
         self.assertEqual(calls["gate"], err("gate: not the application's own page"))
         for name in ("update_begin", "update_chunk", "update_install"):
             self.assertEqual(calls[name], err("not the application's own page"), name)
-        self.assertEqual(battle["snapshot"]["globals"]["__TL_PANEL_URL"]["value"], PANEL)
+        self.assert_further_window_script(battle["snapshot"])
         self.assertEqual(battle["size"], ok(None))
         self.assertEqual(battle["sized"]["inner"], {"width": 320, "height": 240})
         titles = sorted(title for title, pid in self.clients().values() if pid == shell.pid)
-        self.assertEqual(titles, ["Battle", "POS", "tovel"])
+        self.assertEqual(titles, ["Battle", "POS", "tovel", "tovel"])
 
         # The main window takes the focus back; asking for the open label again brings that
         # window forward and loads nothing, and a foreign address is refused even then.
