@@ -3,6 +3,7 @@
 #include <tovel/framework/window.h>
 #include <tovel/signin_shell/signed_out_watcher.h>
 #include <tovel/signin_shell/startup_handoff.h>
+#include <tovel/update/download_slot.h>
 #include <tovel/url/url.h>
 
 #include "boot_language.h"
@@ -37,6 +38,9 @@ std::optional<std::string> permission_host(std::string_view start_address) {
 
 framework::Result<void> app_setup(const framework::AppHandle& app, std::string title,
                                   std::string_view start_address) {
+  // Empty until a page announces an installer; only the update commands touch it.
+  framework::register_managed_state(app, update::DownloadSlot{});
+
   // The shared sign-in hand-off may replace this address for the first load only; the page,
   // the permission handler and later returns keep using the start address.
   const std::string navigation_address = signin_shell::start_signin_handoff(start_address);

@@ -5,6 +5,8 @@
 
 #include "gate_and_ready.h"
 #include "tovel/signin_shell/signin_commands.h"
+#include "update_commands.h"
+#include "window_commands.h"
 
 namespace tovel {
 
@@ -19,17 +21,17 @@ constexpr std::array<CommandEntry, 17> table{{
     {"tovel_gate_open", Runs::sync, tovel_gate_open},
     {"tovel_gate_show", Runs::sync, tovel_gate_open},
     {"tovel_app_ready", Runs::sync, tovel_app_ready},
-    {"tovel_window_ctl", Runs::async, nullptr},
-    {"tovel_open_window", Runs::async, nullptr},
-    {"tovel_open_app_window", Runs::sync, nullptr},
+    {"tovel_window_ctl", Runs::async, tovel_window_ctl},
+    {"tovel_open_window", Runs::async, tovel_open_window},
+    {"tovel_open_app_window", Runs::sync, tovel_open_app_window},
     {"tovel_signin_state", Runs::sync, signin_shell::signin_state_command},
     {"tovel_signin_mint", Runs::async, signin_shell::signin_mint_command},
     {"tovel_signin_share", Runs::async, signin_shell::signin_share_command},
     {"tovel_signin_forget", Runs::async, signin_shell::signin_forget_command},
     {"tovel_signin_forget_here", Runs::async, signin_shell::signin_forget_here_command},
-    {"tovel_update_begin", Runs::sync, nullptr},
-    {"tovel_update_chunk", Runs::sync, nullptr},
-    {"tovel_update_install", Runs::sync, nullptr},
+    {"tovel_update_begin", Runs::sync, tovel_update_begin},
+    {"tovel_update_chunk", Runs::sync, tovel_update_chunk},
+    {"tovel_update_install", Runs::sync, tovel_update_install},
 }};
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tovel/update/download_slot.h"
 
 #include <exception>
+#include <utility>
 
 #include "tovel/update/update_texts.h"
 
@@ -19,6 +20,13 @@ DownloadSlot::Guard::~Guard() {
   if (lock_.owns_lock() && std::uncaught_exceptions() > exceptions_at_lock_) {
     slot_->poisoned_ = true;
   }
+}
+
+DownloadSlot::DownloadSlot(DownloadSlot&& other) noexcept {
+  // The mutex stays with each object; only the contents move.
+  std::lock_guard lock(other.mutex_);
+  poisoned_ = other.poisoned_;
+  pending_ = std::exchange(other.pending_, std::nullopt);
 }
 
 std::expected<DownloadSlot::Guard, std::string> DownloadSlot::lock() {

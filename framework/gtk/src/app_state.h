@@ -7,6 +7,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct WindowRecord {
   WebKitWebView* webview = nullptr;
   WebKitUserContentManager* content_manager = nullptr;
   std::vector<WindowEventListener> listeners;
+  // Main thread only. The size window_set_size last asked for, until window_center uses it:
+  // GTK applies a resize later, so the window's own size is the old one right after the ask.
+  std::optional<Size> requested_size;
 };
 
 struct App {

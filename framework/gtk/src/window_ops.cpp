@@ -1,5 +1,7 @@
 #include <gtk/gtk.h>
 
+#include <utility>
+
 #include "window_call.h"
 
 namespace tovel::framework {
@@ -18,7 +20,8 @@ Result<void> window_set_focus(const WebviewWindow& window) {
 Result<void> window_set_size(const WebviewWindow& window, Size size) {
   return change_window(window, [size](WindowRecord& r) {
     // The inner size is the content's: with client-side decorations GTK adds the frame itself.
-    gtk_window_resize(r.window, std::max(1, size.width), std::max(1, size.height));
+    r.requested_size = Size{std::max(1, size.width), std::max(1, size.height)};
+    gtk_window_resize(r.window, r.requested_size->width, r.requested_size->height);
   });
 }
 
@@ -37,6 +40,11 @@ Result<void> window_center(const WebviewWindow& window) {
     int width = 0;
     int height = 0;
     gtk_window_get_size(r.window, &width, &height);
+    // Centred as it is about to be: a size just asked for has not reached the window yet.
+    if (auto requested = std::exchange(r.requested_size, std::nullopt)) {
+      width = requested->width;
+      height = requested->height;
+    }
     gtk_window_move(r.window, area.x + (area.width - width) / 2,
                     area.y + (area.height - height) / 2);
   });

@@ -282,12 +282,16 @@ Result<WebviewWindow> calling_webview_window(const Invoke& call) {
 
 Result<void> emit_to_page(const AppHandle& app, std::string_view event,
                           const nlohmann::json& payload) {
+  return emit_json_text_to_page(
+      app, event, payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+Result<void> emit_json_text_to_page(const AppHandle& app, std::string_view event,
+                                    std::string_view payload_json) {
   if (!is_valid_event_name(event)) return fail(bad_event_name_text(event));
   auto* handle = managed_state<detail::ChannelHandle>(app);
   if (handle == nullptr) return fail("ipc: the channel is not running");
-  handle->channel->hub.emit(
-      event, payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
-      [](PageId) { return true; });
+  handle->channel->hub.emit(event, payload_json, [](PageId) { return true; });
   return {};
 }
 

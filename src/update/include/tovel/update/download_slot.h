@@ -43,6 +43,12 @@ class DownloadSlot {
     int exceptions_at_lock_;
   };
 
+  DownloadSlot() = default;
+  // For handing a new slot to the application's state store, which takes its
+  // objects by value; the moved-from slot is left empty.
+  DownloadSlot(DownloadSlot&& other) noexcept;
+  DownloadSlot& operator=(DownloadSlot&&) = delete;
+
   // The held slot, or "state poisoned".
   [[nodiscard]] std::expected<Guard, std::string> lock();
 

@@ -37,4 +37,9 @@ struct Invoke {
 [[nodiscard]] Result<void> emit_to_page(const AppHandle& app, std::string_view event,
                                         const nlohmann::json& payload);
 
+// The same with the payload already written as JSON text, for payloads whose key order the pages
+// rely on (a json value keeps its keys sorted). The text must be valid JSON.
+[[nodiscard]] Result<void> emit_json_text_to_page(const AppHandle& app, std::string_view event,
+                                                  std::string_view payload_json);
+
 }  // namespace tovel::framework

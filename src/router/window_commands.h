@@ -1,0 +1,15 @@
+// The window commands' bodies: they read their own arguments and answer the call exactly once.
+#pragma once
+
+#include <tovel/framework/invoke.h>
+
+namespace tovel {
+
+// Runs as a task on the async runtime; acts on the calling window only.
+void tovel_window_ctl(framework::Invoke call);
+// Runs as a task on the async runtime.
+void tovel_open_window(framework::Invoke call);
+// Runs on the main thread; starts the second instance without waiting for it.
+void tovel_open_app_window(framework::Invoke call);
+
+}  // namespace tovel
