@@ -10,6 +10,7 @@
 #include "app_setup.h"
 #include "context_thread.h"
 #include "env.h"
+#include "invoke_handler.h"
 #include "start_address.h"
 #include "webkit_switches.h"
 #include "window_title.h"
@@ -44,8 +45,7 @@ int app_main(int argc, char** argv) {
     return fatal("the generated application context failed during creation");
   }
 
-  // Page calls arrive with the IPC channel; until the router is registered, none is handled.
-  framework::CommandHandler handler;
+  framework::CommandHandler handler = invoke_handler;
   auto setup = [title = std::move(title)](framework::AppHandle app) mutable {
     return app_setup(app, std::move(title), start_address);
   };

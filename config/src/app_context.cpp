@@ -1,6 +1,8 @@
 #include "tovel/config/app_context.h"
 
 #include <tovel/build_settings.h>
+#include <tovel/config/access_tables.h>
+#include <tovel/framework/shell_interface_script.h>
 
 namespace tovel::config {
 
@@ -41,8 +43,13 @@ std::expected<framework::AppContext, std::string> generate_app_context(
       .package_name = "tovel_pos",
   };
   context.default_window_icon = window_icon();
-  // The page-side interface script joins this list with the IPC channel.
-  context.global_page_scripts = {};
+  // The framework's page-side interface, still with its key placeholder: the framework writes
+  // the run's invoke key in when it starts.
+  context.global_page_scripts = {std::string(framework::shell_interface_script())};
+
+  auto tables = build_access_tables();
+  if (!tables) return std::unexpected("access tables: " + tables.error());
+  context.access_tables = *std::move(tables);
   return context;
 }
 

@@ -5,6 +5,7 @@
 
 #include "app_state.h"
 #include "gobject_ptr.h"
+#include "ipc_channel.h"
 #include "tovel/framework/main_thread.h"
 
 namespace tovel::framework {
@@ -68,6 +69,12 @@ Result<int> run_app(AppContext context, CommandHandler handler, SetupHook setup)
   detail::register_shell_scheme(webkit_web_context_get_default(), app);
 
   AppHandle handle{app};
+  // Before any window exists, so that every web view carries the channel and the keyed
+  // page-side interface.
+  if (Result<void> channel = detail::install_ipc_channel(*app, handle); !channel) {
+    detail::end_main_thread_dispatch();
+    return std::unexpected(channel.error());
+  }
   if (Result<void> ready = setup(handle); !ready) {
     detail::end_main_thread_dispatch();
     cleanup_before_exit(handle);

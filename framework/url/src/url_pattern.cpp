@@ -153,49 +153,45 @@ std::expected<UrlPattern, std::string> compile_url_pattern(const UrlPatternInit&
   }
   if (is_default_port(*processed.protocol, *processed.port)) processed.port = "";
 
+  using namespace detail;
+  struct Spec {
+    const char* name;
+    const std::string& value;
+    EncodingCallback encode;
+    const PatternOptions& options;
+  };
   UrlPattern pattern;
-  const auto set = [&](std::size_t index, const std::string& value, detail::EncodingCallback encode,
-                       const detail::PatternOptions& options,
-                       std::string_view name) -> std::expected<void, std::string> {
-    auto component = PatternCompiler::compile(value, encode, options);
-    if (!component) return std::unexpected(std::string(name) + ": " + component.error());
+  const auto compile_into = [&](std::size_t index,
+                                const Spec& spec) -> std::expected<void, std::string> {
+    auto component = PatternCompiler::compile(spec.value, spec.encode, spec.options);
+    if (!component) return std::unexpected(std::string(spec.name) + ": " + component.error());
     PatternCompiler::component(pattern, index) = std::move(*component);
     return {};
   };
-  using namespace detail;
-  if (auto r = set(0, *processed.protocol, canonicalize_protocol, default_options, "protocol");
+  // The protocol comes first: whether it matches a special scheme decides how the pathname
+  // is read.
+  if (auto r = compile_into(
+          0, {"protocol", *processed.protocol, canonicalize_protocol, default_options});
       !r) {
-    return std::unexpected(r.error());
-  }
-  if (auto r = set(1, *processed.username, canonicalize_username, default_options, "username");
-      !r) {
-    return std::unexpected(r.error());
-  }
-  if (auto r = set(2, *processed.password, canonicalize_password, default_options, "password");
-      !r) {
-    return std::unexpected(r.error());
-  }
-  const EncodingCallback hostname_encode = hostname_pattern_is_ipv6(*processed.hostname)
-                                               ? canonicalize_ipv6_hostname
-                                               : canonicalize_hostname;
-  if (auto r = set(3, *processed.hostname, hostname_encode, hostname_options, "hostname"); !r) {
-    return std::unexpected(r.error());
-  }
-  if (auto r = set(4, *processed.port, canonicalize_port, default_options, "port"); !r) {
     return std::unexpected(r.error());
   }
   const bool special = matches_special_scheme(PatternCompiler::component(pattern, 0));
-  if (auto r = set(5, *processed.pathname,
-                   special ? canonicalize_pathname : canonicalize_opaque_pathname,
-                   special ? pathname_options : default_options, "pathname");
-      !r) {
-    return std::unexpected(r.error());
-  }
-  if (auto r = set(6, *processed.search, canonicalize_search, default_options, "search"); !r) {
-    return std::unexpected(r.error());
-  }
-  if (auto r = set(7, *processed.hash, canonicalize_hash, default_options, "hash"); !r) {
-    return std::unexpected(r.error());
+  const Spec rest[] = {
+      {"username", *processed.username, canonicalize_username, default_options},
+      {"password", *processed.password, canonicalize_password, default_options},
+      {"hostname", *processed.hostname,
+       hostname_pattern_is_ipv6(*processed.hostname) ? canonicalize_ipv6_hostname
+                                                     : canonicalize_hostname,
+       hostname_options},
+      {"port", *processed.port, canonicalize_port, default_options},
+      {"pathname", *processed.pathname,
+       special ? canonicalize_pathname : canonicalize_opaque_pathname,
+       special ? pathname_options : default_options},
+      {"search", *processed.search, canonicalize_search, default_options},
+      {"hash", *processed.hash, canonicalize_hash, default_options},
+  };
+  for (std::size_t i = 0; i < std::size(rest); ++i) {
+    if (auto r = compile_into(i + 1, rest[i]); !r) return std::unexpected(r.error());
   }
   return pattern;
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tovel/framework/access_tables.h"
 #include "tovel/framework/asset_source.h"
 
 namespace tovel::framework {
@@ -81,8 +82,6 @@ struct AppConfig {
 // Everything the framework needs to know about the application, built once at start and then
 // owned by the framework.
 //
-// The access tables that gate page calls are added to this record by the IPC work; until then
-// no page call reaches native code at all.
 struct AppContext {
   AppConfig config;
   std::unique_ptr<AssetSource> assets;
@@ -91,6 +90,8 @@ struct AppContext {
   // Injected, in this order and before any other script, into the main frame of every page
   // when the configuration's global page interface is on.
   std::vector<std::string> global_page_scripts;
+  // Which windows and pages may call which commands; every page call is checked against them.
+  AccessTables access_tables;
 };
 
 }  // namespace tovel::framework

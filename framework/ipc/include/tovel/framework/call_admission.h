@@ -1,0 +1,56 @@
+// Everything a page call must pass before any command code runs: the invoke key, the sender's
+// origin against the page the web view shows, and the access check.
+#pragma once
+
+#include <expected>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "tovel/framework/access_check.h"
+#include "tovel/framework/access_tables.h"
+#include "tovel/framework/channel_message.h"
+#include "tovel/framework/invoke_key.h"
+#include "tovel/framework/window_settings.h"
+#include "tovel/url/url.h"
+
+namespace tovel::framework {
+
+// Whether two documents share an origin as the channel judges it: the same scheme, host and port,
+// for http, https and the framework's own scheme. Every other address has an opaque origin
+// (about:, data:, blob:, file:, javascript:) and shares it with nothing, itself included.
+[[nodiscard]] bool same_channel_origin(const url::Url& a, const url::Url& b);
+
+// What the native side knows about the sender of a message, not what the message claims.
+struct ChannelCaller {
+  std::string_view window_label;
+  std::string_view webview_label;
+  // The address the web view shows now (its main frame's).
+  std::string_view shown_address;
+};
+
+// Checks that the message carries the key and that its sender's address shares the origin of
+// the shown page; returns the sender's parsed address. A frame without the key (any iframe, any
+// script posting to the handler itself) fails the first test; a document that is leaving or not
+// yet shown (a call made while the web view navigates) fails the second.
+[[nodiscard]] std::expected<url::Url, std::string> check_sender(const ChannelMessage& message,
+                                                                const InvokeKey& key,
+                                                                std::string_view shown_address);
+
+// A call that may run: who sent it, from where, and the grants that let it through.
+struct AdmittedCall {
+  url::Url page;
+  bool local = false;
+  AccessGranted granted;
+};
+
+// Tells whether an address is one of the application's built-in pages (the "local" origin).
+using BuiltinPageTest = std::function<bool(const url::Url&)>;
+
+// The sender check, then the access check with the sender's true address. Refusals are the texts
+// the page gets.
+[[nodiscard]] std::expected<AdmittedCall, std::string> admit_call(
+    const ChannelMessage& message, const ChannelCaller& caller, const InvokeKey& key,
+    const AccessTables& tables, const BuiltinPageTest& is_builtin_page);
+
+}  // namespace tovel::framework

@@ -1,0 +1,75 @@
+// Opens windows with the labels and addresses given on the command line, on the real framework
+// with the real context (access tables, page-side interface) and the real command router. It
+// stands in for the shell's further windows, which do not exist yet: the shell itself only ever
+// opens "main".
+//
+//   ipc_window_probe LABEL=URL[,hidden] ...
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <tovel/config/app_context.h>
+#include <tovel/framework/app.h>
+#include <tovel/framework/window.h>
+#include <tovel/url/url.h>
+
+#include "invoke_handler.h"
+
+namespace {
+
+struct WindowSpec {
+  std::string label;
+  std::string address;
+  bool hidden = false;
+};
+
+std::vector<WindowSpec> read_specs(int argc, char** argv) {
+  std::vector<WindowSpec> specs;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    WindowSpec spec;
+    if (arg.ends_with(",hidden")) {
+      spec.hidden = true;
+      arg.resize(arg.size() - 7);
+    }
+    const auto eq = arg.find('=');
+    if (eq == std::string::npos) continue;
+    spec.label = arg.substr(0, eq);
+    spec.address = arg.substr(eq + 1);
+    specs.push_back(std::move(spec));
+  }
+  return specs;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
+  setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
+  auto context = tovel::config::generate_app_context(tovel::config::embedded_asset_table());
+  if (!context) {
+    std::fprintf(stderr, "probe: %s\n", context.error().c_str());
+    return 101;
+  }
+  auto specs = read_specs(argc, argv);
+  auto setup = [specs = std::move(specs)](tovel::framework::AppHandle app) -> tovel::framework::Result<void> {
+    for (const WindowSpec& spec : specs) {
+      auto address = tovel::url::parse_url(spec.address);
+      if (!address) return tovel::framework::fail("probe: bad address " + spec.address);
+      auto builder = tovel::framework::new_webview_window_builder(
+          app, spec.label, tovel::framework::WindowUrl::external(*std::move(address)));
+      builder.inner_size(640, 480).visible(!spec.hidden);
+      if (auto window = tovel::framework::build_webview_window(std::move(builder)); !window) {
+        return std::unexpected(window.error());
+      }
+    }
+    return {};
+  };
+  auto ran = tovel::framework::run_app(*std::move(context), tovel::invoke_handler, std::move(setup));
+  if (!ran) {
+    std::fprintf(stderr, "probe: %s\n", tovel::framework::framework_error_text(ran.error()).c_str());
+    return 101;
+  }
+  return *ran;
+}
