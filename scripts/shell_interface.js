@@ -142,10 +142,14 @@
       throw 'ipc: no answer';
     }
     const body = stringSlice(reply, 1);
-    if (reply[0] === 'o') {
-      return parseJson(body);
+    if (reply[0] !== 'o') {
+      throw body;
     }
-    throw body;
+    try {
+      return parseJson(body);
+    } catch (notJson) {
+      throw 'ipc: malformed answer';
+    }
   }
 
   function header(type, command) {
