@@ -16,6 +16,7 @@ import urllib.parse
 
 sys.path.insert(0, os.environ.get("TOVEL_FIXTURES_DIR", os.path.join(os.path.dirname(__file__), "../../fixtures")))
 import harness  # noqa: E402
+import lifecycle  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 APP = "app.tovel.example"
@@ -79,22 +80,16 @@ def read_runs(path):
     return runs
 
 
-def running_speakers(parent):
-    """Children of `parent` named spd-say that have not ended yet."""
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
+def running_speakers(shell):
+    """The spd-say runs the shell started that have not ended yet (its process group's members
+    by that name)."""
+    def name(pid):
         try:
-            with open(f"/proc/{entry}/stat") as f:
-                stat = f.read()
+            with open(f"/proc/{pid}/comm") as f:
+                return f.read().strip()
         except OSError:
-            continue
-        name = stat[stat.index("(") + 1:stat.rindex(")")]
-        state, ppid = stat[stat.rindex(")") + 2:].split()[:2]
-        if name == "spd-say" and int(ppid) == parent and state != "Z":
-            found.append(int(entry))
-    return found
+            return ""
+    return [pid for pid in lifecycle.group_members(shell.pid) if name(pid) == "spd-say"]
 
 
 class SpeechTestCase(harness.ShellTestCase):
@@ -140,7 +135,7 @@ class SpeechTestCase(harness.ShellTestCase):
                 self.fail(f"no speaking run of {last_text!r} after 30 s; runs: {read_runs(self.log)}\n"
                           + self.shell.describe())
             time.sleep(0.05)  # polls the recorder's log until the bound
-        while running_speakers(self.shell.pid):
+        while running_speakers(self.shell):
             if time.monotonic() > deadline:
                 self.fail("spd-say runs did not end")
             time.sleep(0.05)  # the recorder exits at once; polls until the bound
