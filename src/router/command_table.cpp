@@ -4,6 +4,7 @@
 #include <array>
 
 #include "gate_and_ready.h"
+#include "speech_commands.h"
 #include "tovel/signin_shell/signin_commands.h"
 #include "update_commands.h"
 #include "window_commands.h"
@@ -12,12 +13,10 @@ namespace tovel {
 
 namespace {
 
-// Bodies that come with later work stay null here until they exist, so that no stand-in ever
-// answers for them.
 constexpr std::array<CommandEntry, 17> table{{
-    {"tts_stop", Runs::sync, nullptr},
-    {"tts_speak", Runs::sync, nullptr},
-    {"tts_available", Runs::sync, nullptr},
+    {"tts_stop", Runs::sync, tts_stop_command},
+    {"tts_speak", Runs::sync, tts_speak_command},
+    {"tts_available", Runs::sync, tts_available_command},
     {"tovel_gate_open", Runs::sync, tovel_gate_open},
     {"tovel_gate_show", Runs::sync, tovel_gate_open},
     {"tovel_app_ready", Runs::sync, tovel_app_ready},
