@@ -231,9 +231,9 @@ class BridgeTest(SpeechTestCase):
         self.assert_speaking_runs(self.runs_once("last"), [spoken("last", lang=None)])
 
     def test_refused_page_keeps_its_own_speech(self):
-        # A page the access rules refuse, in the main window (no further window can be opened
-        # through the shell yet): the bridge is there, its probe is refused, so it never answers
-        # a ping and never speaks; the page's own speech stays in charge.
+        # A page the access rules refuse, in the main window: the bridge is there, its probe is
+        # refused, so it never answers a ping and never speaks; the page's own speech stays in
+        # charge. (A refused label in a further window: FurtherWindowTest.)
         steps = [
             PING,
             {"check": "the ping is handled"},
@@ -253,6 +253,57 @@ class BridgeTest(SpeechTestCase):
         self.assertEqual(data["calls"]["probe"], err("Command tts_available not allowed by ACL"))
         self.assertEqual(data["checks"], {"the ping is handled": 0, "after the probe": 0, "at the end": 0})
         self.assertEqual(read_runs(self.log), [])
+
+
+class FurtherWindowTest(SpeechTestCase):
+    @staticmethod
+    def fallback_page(text):
+        return f"{SITE}/speech/fallback.html?text=" + urllib.parse.quote(text)
+
+    def fallback_report(self, text):
+        """The fallback page's report, or the first error of that page."""
+        return self.wait_for_report(
+            lambda r: r["body"].get("kind") in ("speech-fallback", "error") and
+            r["body"].get("href") == self.fallback_page(text),
+            what=f"the fallback page's report for {text!r}")["body"]
+
+    def test_the_window_label_decides_whether_the_page_gets_native_speech(self):
+        # The same page of the application host in two further windows that the own page opens:
+        # under the default label the access rules refuse every call, so the bridge's probe
+        # fails, the ping goes unanswered, the speak starts nothing and the page speaks itself;
+        # under a "tovel-battle-" label the bridge answers and speaks.
+        refused, native = "for the page's own speech", "for the shell's speech"
+        release = os.path.join(os.path.dirname(self.bin), "open-the-second")
+        steps = [
+            {"window": {"url": self.fallback_page(refused)}},  # the default label
+            # The second window opens only once the first has reported, so a run of spd-say
+            # for the first would be in the log before the second's.
+            {"fetch": "/ipc/slow.html?release=" + urllib.parse.quote(release)},
+            {"window": {"url": self.fallback_page(native), "label": "tovel-battle-1"}},
+        ]
+        self.start(f"{SITE}/speech/opener.html#" + urllib.parse.quote(json.dumps(steps)))
+
+        game = self.fallback_report(refused)
+        self.assertEqual(game["kind"], "speech-fallback", game)
+        open(release, "w").close()
+        battle = self.fallback_report(native)
+        self.assertEqual(battle["kind"], "speech-fallback", battle)
+        # label, the page's direct probe, the pongs, what the page's own speech was given
+        expected = [
+            ("tovel-game", game, err("Command tts_available not allowed by ACL"), [], [refused]),
+            ("tovel-battle-1", battle, ok(True), [SITE], []),
+        ]
+        for label, report, probe, pongs, own in expected:
+            with self.subTest(label=label):
+                data = report["data"]
+                self.assertTrue(data["desktop"] and data["installed"], data)
+                self.assertEqual(data["probe"], probe)
+                self.assertEqual(data["pongs"], pongs)
+                self.assertEqual(data["own"], own)
+        opened = self.wait_for_report(lambda r: r["body"].get("kind") == "speech-opened",
+                                      what="the opener's report")["body"]["data"]
+        self.assertEqual(opened, [ok(None), ok(None)])
+        self.assertEqual(self.assert_speaking_runs(self.runs_once(native), [spoken(native)]), 1)
 
 
 class CommandsTest(SpeechTestCase):
