@@ -4,6 +4,13 @@
 // opens "main".
 //
 //   ipc_window_probe LABEL=URL[,hidden] ...
+//
+// On SIGUSR1 it loads TOVEL_PROBE_NAVIGATE_TO in the window labelled "main", as the shell does
+// when it sends its own window somewhere: the web view shows the new address from the start of
+// the load.
+#include <glib-unix.h>
+#include <signal.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -53,7 +60,18 @@ int main(int argc, char** argv) {
     return 101;
   }
   auto specs = read_specs(argc, argv);
+  static tovel::framework::AppHandle running;
   auto setup = [specs = std::move(specs)](tovel::framework::AppHandle app) -> tovel::framework::Result<void> {
+    running = app;
+    g_unix_signal_add(SIGUSR1, [](gpointer) -> gboolean {
+      const char* target = std::getenv("TOVEL_PROBE_NAVIGATE_TO");
+      auto address = tovel::url::parse_url(target != nullptr ? target : "");
+      if (!address) return G_SOURCE_CONTINUE;
+      if (auto main_window = tovel::framework::get_webview_window(running, "main")) {
+        (void)tovel::framework::navigate_webview(*main_window, *address);
+      }
+      return G_SOURCE_CONTINUE;
+    }, nullptr);
     for (const WindowSpec& spec : specs) {
       auto address = tovel::url::parse_url(spec.address);
       if (!address) return tovel::framework::fail("probe: bad address " + spec.address);
