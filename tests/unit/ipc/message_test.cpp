@@ -34,6 +34,16 @@ TEST(ChannelMessage, ReadsTheThreeShapes) {
   EXPECT_EQ(wait->type, MessageType::wait_for_events);
 }
 
+TEST(ChannelMessage, DecodesTheStringsAsJson) {
+  auto call = parse_channel_message(
+      R"({"t":"i","k":"K","c":"a\"b\\c\/d\n\u00e9\ud83d\ude42","h":"x\u0000y","p":{"k":"\u00e9"}})",
+      std::nullopt);
+  ASSERT_TRUE(call) << call.error();
+  EXPECT_EQ(call->command, "a\"b\\c/d\n\xC3\xA9\xF0\x9F\x99\x82");
+  EXPECT_EQ(call->href, std::string("x\0y", 3));
+  EXPECT_EQ(std::get<nlohmann::json>(call->payload.body)["k"], "\xC3\xA9");
+}
+
 TEST(ChannelMessage, RefusesEverythingElse) {
   const std::vector<std::uint8_t> bytes{1};
   struct Case {
@@ -57,6 +67,16 @@ TEST(ChannelMessage, RefusesEverythingElse) {
            {R"({"t":"x","k":"K","c":"a","h":"x","p":{}})", false},
            {"{\"t\":\"e\",\"k\":\"K\"," + h + "}", true},  // waiting carries no body
            {"{\"t\":\"e\",\"k\":\"K\"," + h + ",\"c\":\"a\"}", false},
+           // Only the interface's own layout: the same fields in another order are refused.
+           {R"({"k":"K","t":"i","c":"a","h":"x","p":{}})", false},
+           {R"({"t":"i", "k":"K","c":"a","h":"x","p":{}})", false},
+           // Strings that are not JSON strings.
+           {R"({"t":"i","k":"K","c":"\ud800","h":"x","p":{}})", false},
+           {R"({"t":"i","k":"K","c":"\udc00x","h":"x","p":{}})", false},
+           {R"({"t":"i","k":"K","c":"\x41","h":"x","p":{}})", false},
+           {R"({"t":"i","k":"K","c":"\u12G4","h":"x","p":{}})", false},
+           {"{\"t\":\"i\",\"k\":\"K\",\"c\":\"a\tb\",\"h\":\"x\",\"p\":{}}", false},
+           {R"({"t":"i","k":"K","c":"open)", false},
        }) {
     auto parsed = parse_channel_message(c.header, c.raw ? std::optional(std::span(bytes)) : std::nullopt);
     ASSERT_FALSE(parsed) << c.header;
