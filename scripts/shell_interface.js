@@ -48,6 +48,7 @@
   const bindTo = uncurry(FunctionPrototype.bind);
   const getOwnPropertyDescriptor = Object.getOwnPropertyDescriptor;
   const getPrototypeOf = Object.getPrototypeOf;
+  const ObjectPrototype = Object.prototype;
   const defineProperty = Object.defineProperty;
   const freeze = Object.freeze;
   const create = Object.create;
@@ -86,14 +87,24 @@
   const dataViewOffset = getter(DataView.prototype, 'byteOffset');
   const dataViewLength = getter(DataView.prototype, 'byteLength');
 
+  // Location's href is an own, non-configurable accessor of the location object in browsers
+  // (page scripts can neither replace nor shadow it), so reading it directly is as safe as
+  // calling the captured getter, and faster. Elsewhere the captured getter is used.
+  const hrefDescriptor = getOwnPropertyDescriptor(location, 'href');
+  const hrefIsOwnAndFixed = hrefDescriptor !== undefined && hrefDescriptor.configurable === false;
   function currentHref() {
-    return hrefOf(location);
+    return hrefIsOwnAndFixed ? location.href : hrefOf(location);
   }
 
   // A copy of the bytes of an ArrayBuffer, typed array or DataView, or null when `value` is
   // none of these. The brand checks are the engine's own getters, which throw for anything else.
   function rawBuffer(value) {
     if (value === null || typeof value !== 'object') {
+      return null;
+    }
+    const prototype = getPrototypeOf(value);
+    if (prototype === ObjectPrototype || prototype === null) {
+      // Plain objects, the usual arguments, are no byte container.
       return null;
     }
     if (!isView(value)) {
