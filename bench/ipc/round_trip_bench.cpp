@@ -3,18 +3,17 @@
 // page-side interface and command router; the page is a built-in page, so no network is needed.
 //
 //   ipc_round_trip_bench [CALLS]     (under a display; see run.sh)
+#include <tovel/config/app_context.h>
+#include <tovel/framework/app.h>
+#include <tovel/framework/webview_hooks.h>
+#include <tovel/framework/window.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-
 #include <nlohmann/json.hpp>
-#include <tovel/config/app_context.h>
-#include <tovel/framework/app.h>
-#include <tovel/framework/webview_hooks.h>
-#include <tovel/framework/window.h>
+#include <string>
 
 #include "invoke_handler.h"
 
@@ -28,7 +27,8 @@ constexpr tovel::framework::EmbeddedAsset pages[] = {{"/bench.html", bench_html}
 int exit_code = 1;
 tovel::framework::AppHandle running;
 
-gboolean echo(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer) {
+gboolean echo(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+              gpointer) {
   webkit_script_message_reply_return_value(reply, value);
   return TRUE;
 }
@@ -46,7 +46,8 @@ void done(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
     for (const char* kind : {"ready", "name"}) {
       const double us = figures[std::string(kind) + "_us"];
       std::printf("%-38s %8.2f us  %.2f x floor\n",
-                  std::string(kind) == "ready" ? "sync command tovel_app_ready:" : "framework query plugin:app|name:",
+                  std::string(kind) == "ready" ? "sync command tovel_app_ready:"
+                                               : "framework query plugin:app|name:",
                   us, us / floor);
     }
     exit_code = 0;
@@ -67,20 +68,24 @@ int main(int argc, char** argv) {
   }
   auto setup = [calls](tovel::framework::AppHandle app) -> tovel::framework::Result<void> {
     running = app;
-    tovel::framework::add_webview_created_hook(
-        app, [](const tovel::framework::WebviewWindow&, WebKitWebView*, WebKitUserContentManager* manager) {
-          webkit_user_content_manager_register_script_message_handler_with_reply(manager, "benchEcho", nullptr);
-          g_signal_connect(manager, "script-message-with-reply-received::benchEcho", G_CALLBACK(echo), nullptr);
-          webkit_user_content_manager_register_script_message_handler(manager, "benchDone");
-          g_signal_connect(manager, "script-message-received::benchDone", G_CALLBACK(done), nullptr);
-        });
+    tovel::framework::add_webview_created_hook(app, [](const tovel::framework::WebviewWindow&,
+                                                       WebKitWebView*,
+                                                       WebKitUserContentManager* manager) {
+      webkit_user_content_manager_register_script_message_handler_with_reply(manager, "benchEcho",
+                                                                             nullptr);
+      g_signal_connect(manager, "script-message-with-reply-received::benchEcho", G_CALLBACK(echo),
+                       nullptr);
+      webkit_user_content_manager_register_script_message_handler(manager, "benchDone");
+      g_signal_connect(manager, "script-message-received::benchDone", G_CALLBACK(done), nullptr);
+    });
     auto builder = tovel::framework::new_webview_window_builder(
         app, "main", tovel::framework::WindowUrl::app("bench.html?calls=" + calls));
     auto window = tovel::framework::build_webview_window(std::move(builder));
     if (!window) return std::unexpected(window.error());
     return {};
   };
-  auto ran = tovel::framework::run_app(*std::move(context), tovel::invoke_handler, std::move(setup));
+  auto ran =
+      tovel::framework::run_app(*std::move(context), tovel::invoke_handler, std::move(setup));
   if (!ran) {
     std::fprintf(stderr, "run: %s\n", tovel::framework::framework_error_text(ran.error()).c_str());
     return 1;

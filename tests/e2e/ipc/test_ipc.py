@@ -112,6 +112,16 @@ class MainWindowTest(IpcTestCase):
         self.assertEqual(seen["unlisten_unknown"], err("unlisten: no such listener"))
 
 
+# What the calls of calls.html?case=remote get: on the application's own page, on a page that the
+# tables admit but that is not the own page, and on a page or in a window the tables refuse.
+REMOTE_OWN = {"app_name": ok("Tovel-pos"), "ready": ok(None), "gate": ok(None), "is_visible": ok(True),
+              "pimo": err(not_found("pimo_devtools"))}
+REMOTE_GRANTED = {**REMOTE_OWN, "ready": err("ready: not the application's own page"),
+                  "gate": err("gate: not the application's own page")}
+REMOTE_REFUSED = {"app_name": err(acl("plugin:app|name")), "ready": err(acl("tovel_app_ready")),
+                  "gate": err(acl("tovel_gate_open")), "is_visible": err(acl("plugin:window|is_visible")),
+                  "pimo": err(acl("pimo_devtools"))}
+
 WRONG_KEY = "eipc: the message does not carry the invoke key"
 MALFORMED = "eipc: malformed message"
 NOT_SHOWN = "ipc: the sender is not the page the web view shows"
@@ -232,12 +242,7 @@ class HostilePageTest(IpcTestCase):
 
 class PagesElsewhereTest(IpcTestCase):
     def test_what_pages_outside_the_application_host_may_call(self):
-        granted = {"app_name": ok("Tovel-pos"), "ready": err("ready: not the application's own page"),
-                   "gate": err("gate: not the application's own page"), "is_visible": ok(True),
-                   "pimo": err(not_found("pimo_devtools"))}
-        refused = {"app_name": err(acl("plugin:app|name")), "ready": err(acl("tovel_app_ready")),
-                   "gate": err(acl("tovel_gate_open")), "is_visible": err(acl("plugin:window|is_visible")),
-                   "pimo": err(acl("pimo_devtools"))}
+        granted, refused = REMOTE_GRANTED, REMOTE_REFUSED
         cases = [
             ("https://a.tovel.example", "a.tovel.example", granted),
             ("https://a.b.tovel.example", "a.b.tovel.example", granted),
@@ -260,14 +265,7 @@ class PagesElsewhereTest(IpcTestCase):
 
 class WindowLabelTest(IpcTestCase):
     def test_only_admitted_labels_may_call_and_only_main_is_the_own_page(self):
-        own = {"app_name": ok("Tovel-pos"), "ready": ok(None), "gate": ok(None), "is_visible": ok(True),
-               "pimo": err(not_found("pimo_devtools"))}
-        admitted = {"app_name": ok("Tovel-pos"), "ready": err("ready: not the application's own page"),
-                    "gate": err("gate: not the application's own page"), "is_visible": ok(True),
-                    "pimo": err(not_found("pimo_devtools"))}
-        refused = {"app_name": err(acl("plugin:app|name")), "ready": err(acl("tovel_app_ready")),
-                   "gate": err(acl("tovel_gate_open")), "is_visible": err(acl("plugin:window|is_visible")),
-                   "pimo": err(acl("pimo_devtools"))}
+        own, admitted, refused = REMOTE_OWN, REMOTE_GRANTED, REMOTE_REFUSED
         labels = {"main": own, "tovel-battle-": admitted, "tovel-battle-1": admitted, "private-x": admitted,
                   "tovel-game": refused, "private": refused, "Main": refused, "tovel-battle": refused}
         self.start_probe(*[f"{label}=https://{APP}/ipc/calls.html?case=remote&w={label}" for label in labels])

@@ -10,16 +10,15 @@
 // the load.
 #include <glib-unix.h>
 #include <signal.h>
+#include <tovel/config/app_context.h>
+#include <tovel/framework/app.h>
+#include <tovel/framework/window.h>
+#include <tovel/url/url.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <tovel/config/app_context.h>
-#include <tovel/framework/app.h>
-#include <tovel/framework/window.h>
-#include <tovel/url/url.h>
 
 #include "invoke_handler.h"
 
@@ -61,17 +60,21 @@ int main(int argc, char** argv) {
   }
   auto specs = read_specs(argc, argv);
   static tovel::framework::AppHandle running;
-  auto setup = [specs = std::move(specs)](tovel::framework::AppHandle app) -> tovel::framework::Result<void> {
+  auto setup = [specs = std::move(specs)](
+                   tovel::framework::AppHandle app) -> tovel::framework::Result<void> {
     running = app;
-    g_unix_signal_add(SIGUSR1, [](gpointer) -> gboolean {
-      const char* target = std::getenv("TOVEL_PROBE_NAVIGATE_TO");
-      auto address = tovel::url::parse_url(target != nullptr ? target : "");
-      if (!address) return G_SOURCE_CONTINUE;
-      if (auto main_window = tovel::framework::get_webview_window(running, "main")) {
-        (void)tovel::framework::navigate_webview(*main_window, *address);
-      }
-      return G_SOURCE_CONTINUE;
-    }, nullptr);
+    g_unix_signal_add(
+        SIGUSR1,
+        [](gpointer) -> gboolean {
+          const char* target = std::getenv("TOVEL_PROBE_NAVIGATE_TO");
+          auto address = tovel::url::parse_url(target != nullptr ? target : "");
+          if (!address) return G_SOURCE_CONTINUE;
+          if (auto main_window = tovel::framework::get_webview_window(running, "main")) {
+            (void)tovel::framework::navigate_webview(*main_window, *address);
+          }
+          return G_SOURCE_CONTINUE;
+        },
+        nullptr);
     for (const WindowSpec& spec : specs) {
       auto address = tovel::url::parse_url(spec.address);
       if (!address) return tovel::framework::fail("probe: bad address " + spec.address);
@@ -84,9 +87,11 @@ int main(int argc, char** argv) {
     }
     return {};
   };
-  auto ran = tovel::framework::run_app(*std::move(context), tovel::invoke_handler, std::move(setup));
+  auto ran =
+      tovel::framework::run_app(*std::move(context), tovel::invoke_handler, std::move(setup));
   if (!ran) {
-    std::fprintf(stderr, "probe: %s\n", tovel::framework::framework_error_text(ran.error()).c_str());
+    std::fprintf(stderr, "probe: %s\n",
+                 tovel::framework::framework_error_text(ran.error()).c_str());
     return 101;
   }
   return *ran;

@@ -29,7 +29,8 @@ TEST(ChannelMessage, ReadsTheThreeShapes) {
   ASSERT_TRUE(raw) << raw.error();
   EXPECT_EQ(std::get<RawBody>(raw->payload.body), bytes);
 
-  auto wait = parse_channel_message(std::string(R"({"t":"e","k":"K","h":)") + href + "}", std::nullopt);
+  auto wait =
+      parse_channel_message(std::string(R"({"t":"e","k":"K","h":)") + href + "}", std::nullopt);
   ASSERT_TRUE(wait) << wait.error();
   EXPECT_EQ(wait->type, MessageType::wait_for_events);
 }
@@ -55,8 +56,8 @@ TEST(ChannelMessage, RefusesEverythingElse) {
            {"", false},
            {"not json", false},
            {R"(["i"])", false},
-           {invoke_header(""), false},                      // no payload
-           {invoke_header(R"(,"p":[1])"), false},           // payload not an object
+           {invoke_header(""), false},             // no payload
+           {invoke_header(R"(,"p":[1])"), false},  // payload not an object
            {invoke_header(R"(,"p":"x")"), false},
            {invoke_header(R"(,"p":{})"), true},             // payload and a raw body
            {invoke_header(R"(,"p":{},"x":1)"), false},      // a field too many
@@ -78,7 +79,8 @@ TEST(ChannelMessage, RefusesEverythingElse) {
            {"{\"t\":\"i\",\"k\":\"K\",\"c\":\"a\tb\",\"h\":\"x\",\"p\":{}}", false},
            {R"({"t":"i","k":"K","c":"open)", false},
        }) {
-    auto parsed = parse_channel_message(c.header, c.raw ? std::optional(std::span(bytes)) : std::nullopt);
+    auto parsed =
+        parse_channel_message(c.header, c.raw ? std::optional(std::span(bytes)) : std::nullopt);
     ASSERT_FALSE(parsed) << c.header;
     EXPECT_EQ(parsed.error(), malformed_message_text) << c.header;
   }

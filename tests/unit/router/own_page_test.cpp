@@ -1,9 +1,9 @@
+#include "own_page.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
-
-#include "own_page.h"
 
 namespace tovel {
 namespace {
@@ -41,7 +41,8 @@ TEST(OwnPageRule, HttpsOnThePanelHostInTheMainWindow) {
       ASSERT_TRUE(parsed) << *c.shown;
       shown = *std::move(parsed);
     }
-    EXPECT_EQ(own_page_rule(shown, c.label), c.own) << c.shown.value_or("<none>") << " in " << c.label;
+    EXPECT_EQ(own_page_rule(shown, c.label), c.own)
+        << c.shown.value_or("<none>") << " in " << c.label;
   }
 }
 

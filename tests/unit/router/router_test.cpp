@@ -19,21 +19,30 @@ struct Call {
     framework::Invoke call;
     call.command = std::move(command);
     call.payload.body = nlohmann::json::object();
-    call.resolver = framework::Resolver([this](framework::InvokeResult r) { answers.push_back(std::move(r)); });
+    call.resolver =
+        framework::Resolver([this](framework::InvokeResult r) { answers.push_back(std::move(r)); });
     return call;
   }
 };
 
 TEST(CommandTable, HoldsTheSeventeenCommandsWithHowEachRuns) {
   const std::vector<std::pair<std::string_view, Runs>> expected = {
-      {"tts_stop", Runs::sync},           {"tts_speak", Runs::sync},
-      {"tts_available", Runs::sync},      {"tovel_gate_open", Runs::sync},
-      {"tovel_gate_show", Runs::sync},    {"tovel_app_ready", Runs::sync},
-      {"tovel_window_ctl", Runs::async},  {"tovel_open_window", Runs::async},
-      {"tovel_open_app_window", Runs::sync}, {"tovel_signin_state", Runs::sync},
-      {"tovel_signin_mint", Runs::async}, {"tovel_signin_share", Runs::async},
-      {"tovel_signin_forget", Runs::async}, {"tovel_signin_forget_here", Runs::async},
-      {"tovel_update_begin", Runs::sync}, {"tovel_update_chunk", Runs::sync},
+      {"tts_stop", Runs::sync},
+      {"tts_speak", Runs::sync},
+      {"tts_available", Runs::sync},
+      {"tovel_gate_open", Runs::sync},
+      {"tovel_gate_show", Runs::sync},
+      {"tovel_app_ready", Runs::sync},
+      {"tovel_window_ctl", Runs::async},
+      {"tovel_open_window", Runs::async},
+      {"tovel_open_app_window", Runs::sync},
+      {"tovel_signin_state", Runs::sync},
+      {"tovel_signin_mint", Runs::async},
+      {"tovel_signin_share", Runs::async},
+      {"tovel_signin_forget", Runs::async},
+      {"tovel_signin_forget_here", Runs::async},
+      {"tovel_update_begin", Runs::sync},
+      {"tovel_update_chunk", Runs::sync},
       {"tovel_update_install", Runs::sync},
   };
   const auto table = command_table();
@@ -47,12 +56,13 @@ TEST(CommandTable, HoldsTheSeventeenCommandsWithHowEachRuns) {
 }
 
 TEST(InvokeHandler, NamesWithoutARoutedBodyLeaveTheCallToTheFramework) {
-  std::vector<std::string> unrouted = {
-      // Granted by the tables but without a body of their own.
-      "pimo_devtools", "pimo_private_window", "pimo_set_options",
-      // Close to a routed name.
-      "Tovel_app_ready", "TOVEL_GATE_OPEN", "tovel_app_ready ", " tovel_app_ready", "tovel_app_ready\n",
-      std::string("tovel_app_ready\0", 16), "tovel_app_read", "", "plugin:app|name"};
+  std::vector<std::string> unrouted = {// Granted by the tables but without a body of their own.
+                                       "pimo_devtools", "pimo_private_window", "pimo_set_options",
+                                       // Close to a routed name.
+                                       "Tovel_app_ready", "TOVEL_GATE_OPEN", "tovel_app_ready ",
+                                       " tovel_app_ready", "tovel_app_ready\n",
+                                       std::string("tovel_app_ready\0", 16), "tovel_app_read", "",
+                                       "plugin:app|name"};
   // Commands in the table whose bodies come with later work.
   for (const CommandEntry& entry : command_table()) {
     if (entry.body == nullptr) unrouted.emplace_back(entry.name);
