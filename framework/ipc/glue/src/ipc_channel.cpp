@@ -78,8 +78,8 @@ struct PageState {
 };
 
 std::string version_text(const SemanticVersion& v) {
-  std::string text =
-      std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch);
+  std::string text = std::to_string(v.major) + "." + std::to_string(v.minor) + "." +
+                     std::to_string(v.patch);
   if (!v.pre_release.empty()) text += "-" + v.pre_release;
   if (!v.build_metadata.empty()) text += "+" + v.build_metadata;
   return text;
@@ -119,8 +119,7 @@ std::optional<PostedMessage> read_posted(JSCValue* value) {
 }
 
 bool is_builtin_page(const Channel& channel, const url::Url& page) {
-  return page.scheme() == shell_scheme &&
-         page.host() == std::optional<std::string_view>("localhost") &&
+  return page.scheme() == shell_scheme && page.host() == std::optional<std::string_view>("localhost") &&
          channel.builtin_paths.contains(page.pathname());
 }
 
@@ -129,7 +128,8 @@ void answer(Resolver resolver, std::string_view failure) {
 }
 
 void route(App& app, const std::shared_ptr<App>& app_ptr, Channel& channel, PageState& state,
-           ChannelMessage message, const std::optional<WebviewWindow>& window, Resolver resolver) {
+           ChannelMessage message, const std::optional<WebviewWindow>& window,
+           Resolver resolver) {
   const std::string_view label = window ? std::string_view(window->label()) : std::string_view();
   if (plugin_key(message.command)) {
     resolve_invoke(std::move(resolver),
@@ -219,7 +219,8 @@ void attach(const std::shared_ptr<Channel>& channel, WebKitWebView* webview,
       g_signal_connect(manager, "script-message-with-reply-received::tovelShell",
                        G_CALLBACK(on_script_message), state);
   g_signal_connect(webview, "load-changed", G_CALLBACK(on_load_changed), state);
-  g_signal_connect(webview, "web-process-terminated", G_CALLBACK(on_web_process_terminated), state);
+  g_signal_connect(webview, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
+                   state);
   g_object_set_data_full(G_OBJECT(webview), page_state_key, state,
                          [](gpointer p) { delete static_cast<PageState*>(p); });
 }
@@ -257,8 +258,7 @@ Result<void> install_ipc_channel(App& app, const AppHandle& handle) {
                                   .version = version_text(app.context.identity.version),
                                   .identifier = app.context.config.identifier,
                               }));
-  channel->plugins.add("event",
-                       event_plugin(channel->hub, [weak = channel->app](std::string_view label) {
+  channel->plugins.add("event", event_plugin(channel->hub, [weak = channel->app](std::string_view label) {
                          return pages_of_window(weak, label);
                        }));
   channel->plugins.add("window", window_plugin(handle.app));
@@ -266,9 +266,10 @@ Result<void> install_ipc_channel(App& app, const AppHandle& handle) {
   if (!register_managed_state(handle, ChannelHandle{channel})) {
     return fail("ipc: the channel is installed already");
   }
-  add_webview_created_hook(
-      handle, [channel](const WebviewWindow&, WebKitWebView* webview,
-                        WebKitUserContentManager* manager) { attach(channel, webview, manager); });
+  add_webview_created_hook(handle, [channel](const WebviewWindow&, WebKitWebView* webview,
+                                             WebKitUserContentManager* manager) {
+    attach(channel, webview, manager);
+  });
   return {};
 }
 
@@ -284,9 +285,9 @@ Result<void> emit_to_page(const AppHandle& app, std::string_view event,
   if (!is_valid_event_name(event)) return fail(bad_event_name_text(event));
   auto* handle = managed_state<detail::ChannelHandle>(app);
   if (handle == nullptr) return fail("ipc: the channel is not running");
-  handle->channel->hub.emit(event,
-                            payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
-                            [](PageId) { return true; });
+  handle->channel->hub.emit(
+      event, payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+      [](PageId) { return true; });
   return {};
 }
 
