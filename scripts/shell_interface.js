@@ -48,6 +48,7 @@
   const bindTo = uncurry(FunctionPrototype.bind);
   const getOwnPropertyDescriptor = Object.getOwnPropertyDescriptor;
   const getPrototypeOf = Object.getPrototypeOf;
+  const ObjectPrototype = Object.prototype;
   const defineProperty = Object.defineProperty;
   const freeze = Object.freeze;
   const create = Object.create;
@@ -86,14 +87,24 @@
   const dataViewOffset = getter(DataView.prototype, 'byteOffset');
   const dataViewLength = getter(DataView.prototype, 'byteLength');
 
+  // Location's href is an own, non-configurable accessor of the location object in browsers
+  // (page scripts can neither replace nor shadow it), so reading it directly is as safe as
+  // calling the captured getter, and faster. Elsewhere the captured getter is used.
+  const hrefDescriptor = getOwnPropertyDescriptor(location, 'href');
+  const hrefIsOwnAndFixed = hrefDescriptor !== undefined && hrefDescriptor.configurable === false;
   function currentHref() {
-    return hrefOf(location);
+    return hrefIsOwnAndFixed ? location.href : hrefOf(location);
   }
 
   // A copy of the bytes of an ArrayBuffer, typed array or DataView, or null when `value` is
   // none of these. The brand checks are the engine's own getters, which throw for anything else.
   function rawBuffer(value) {
     if (value === null || typeof value !== 'object') {
+      return null;
+    }
+    const prototype = getPrototypeOf(value);
+    if (prototype === ObjectPrototype || prototype === null) {
+      // Plain objects, the usual arguments, are no byte container.
       return null;
     }
     if (!isView(value)) {
@@ -152,39 +163,66 @@
     }
   }
 
-  function header(type, command) {
-    return '{"t":"' + type + '","k":"' + KEY + '"' +
-        (command === undefined ? '' : ',"c":' + stringify(command)) +
-        ',"h":' + stringify(currentHref());
+  const promiseReject = bindTo(OwnPromise.reject, OwnPromise);
+  const INVOKE_HEAD = '{"t":"i","k":"' + KEY + '","c":';
+  const WAIT_HEAD = '{"t":"e","k":"' + KEY + '"';
+
+  // The address as a JSON string, written again only when the address changed.
+  let lastHref = null;
+  let lastHrefJson = '';
+  function hrefJson() {
+    const href = currentHref();
+    if (href !== lastHref) {
+      lastHrefJson = stringify(href);
+      lastHref = href;
+    }
+    return lastHrefJson;
+  }
+
+  function invokeHeader(command) {
+    return INVOKE_HEAD + stringify(command) + ',"h":' + hrefJson();
   }
 
   function sendJson(command, argsJson) {
-    return send(header('i', command) + ',"p":' + argsJson + '}');
+    return send(invokeHeader(command) + ',"p":' + argsJson + '}');
   }
 
-  async function invoke(command, args) {
-    if (typeof command !== 'string') {
-      throw 'invoke: the command must be a string';
+  function argumentsJson(args) {
+    if (args === undefined || args === null) {
+      return '{}';
     }
-    const raw = rawBuffer(args);
-    if (raw !== null) {
-      return send([header('i', command) + '}', byteString(raw)]);
+    let json;
+    try {
+      json = stringify(args);
+    } catch (notJson) {
+      throw 'invoke: the arguments are not JSON';
     }
-    let argsJson = '{}';
-    if (args !== undefined && args !== null) {
-      try {
-        argsJson = stringify(args);
-      } catch (notJson) {
-        throw 'invoke: the arguments are not JSON';
-      }
-      if (typeof argsJson !== 'string') {
-        throw 'invoke: the arguments are not JSON';
-      }
-      if (argsJson[0] !== '{') {
-        throw 'invoke: the arguments must be an object or a byte buffer';
-      }
+    if (typeof json !== 'string') {
+      throw 'invoke: the arguments are not JSON';
     }
-    return sendJson(command, argsJson);
+    if (json[0] !== '{') {
+      throw 'invoke: the arguments must be an object or a byte buffer';
+    }
+    return json;
+  }
+
+  // Not an async function itself: one promise less per call. Failures before sending still
+  // reject the returned promise.
+  function invoke(command, args) {
+    try {
+      if (typeof command !== 'string') {
+        throw 'invoke: the command must be a string';
+      }
+      const raw = rawBuffer(args);
+      if (raw !== null) {
+        return send([invokeHeader(command) + '}', byteString(raw)]);
+      }
+      return sendJson(command, argumentsJson(args));
+    } catch (failure) {
+      // A page's own getter may throw anything while its arguments are read; the promise still
+      // rejects with text.
+      return promiseReject(typeof failure === 'string' ? failure : 'invoke: the arguments could not be read');
+    }
   }
 
   // Listeners of this document by id; a prototype-less object so that no property lookup
@@ -230,7 +268,7 @@
     const mine = ++generation;
     try {
       while (listenerCount > 0 && mine === generation) {
-        const batch = await send(header('e') + '}');
+        const batch = await send(WAIT_HEAD + ',"h":' + hrefJson() + '}');
         if (mine === generation) {
           deliver(batch);
         }

@@ -4,12 +4,125 @@ namespace tovel::framework {
 
 namespace {
 
-std::unexpected<std::string> malformed() { return std::unexpected(std::string(malformed_message_text)); }
-
-const std::string* string_field(const nlohmann::json& object, const char* name) {
-  const auto it = object.find(name);
-  return it != object.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
+std::unexpected<std::string> malformed() {
+  return std::unexpected(std::string(malformed_message_text));
 }
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// Reads the header in the one layout the page-side interface writes, field by field in its
+// order. Every call passes through here, so it reads in one pass without building a JSON tree;
+// anything else is malformed.
+class HeaderReader {
+ public:
+  explicit HeaderReader(std::string_view text) : text_(text) {}
+
+  bool literal(std::string_view expected) {
+    if (!text_.substr(at_).starts_with(expected)) return false;
+    at_ += expected.size();
+    return true;
+  }
+
+  // A JSON string (RFC 8259), decoded to UTF-8; nullopt for anything that is not one, a lone
+  // surrogate escape included.
+  std::optional<std::string> string() {
+    if (!literal("\"")) return std::nullopt;
+    std::string out;
+    while (at_ < text_.size()) {
+      const char c = text_[at_++];
+      if (c == '"') return out;
+      if (static_cast<unsigned char>(c) < 0x20) return std::nullopt;
+      if (c != '\\') {
+        out.push_back(c);
+        continue;
+      }
+      if (at_ == text_.size()) return std::nullopt;
+      switch (text_[at_++]) {
+        case '"':
+          out.push_back('"');
+          break;
+        case '\\':
+          out.push_back('\\');
+          break;
+        case '/':
+          out.push_back('/');
+          break;
+        case 'b':
+          out.push_back('\b');
+          break;
+        case 'f':
+          out.push_back('\f');
+          break;
+        case 'n':
+          out.push_back('\n');
+          break;
+        case 'r':
+          out.push_back('\r');
+          break;
+        case 't':
+          out.push_back('\t');
+          break;
+        case 'u': {
+          auto unit = hex4();
+          if (!unit) return std::nullopt;
+          char32_t code = *unit;
+          if (code >= 0xDC00 && code <= 0xDFFF) return std::nullopt;
+          if (code >= 0xD800 && code <= 0xDBFF) {
+            if (!literal("\\u")) return std::nullopt;
+            auto low = hex4();
+            if (!low || *low < 0xDC00 || *low > 0xDFFF) return std::nullopt;
+            code = 0x10000 + ((code - 0xD800) << 10) + (*low - 0xDC00);
+          }
+          append_utf8(out, code);
+          break;
+        }
+        default:
+          return std::nullopt;
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::string_view rest() const { return text_.substr(at_); }
+
+ private:
+  std::optional<char32_t> hex4() {
+    if (text_.size() - at_ < 4) return std::nullopt;
+    char32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+      const char c = text_[at_++];
+      value <<= 4;
+      if (c >= '0' && c <= '9')
+        value |= static_cast<char32_t>(c - '0');
+      else if (c >= 'a' && c <= 'f')
+        value |= static_cast<char32_t>(c - 'a' + 10);
+      else if (c >= 'A' && c <= 'F')
+        value |= static_cast<char32_t>(c - 'A' + 10);
+      else
+        return std::nullopt;
+    }
+    return value;
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
 
 }  // namespace
 
@@ -34,49 +147,53 @@ std::optional<RawBody> decode_byte_string(std::string_view utf8) {
 
 std::expected<ChannelMessage, std::string> parse_channel_message(
     std::string_view header, std::optional<std::span<const std::uint8_t>> raw_body) {
-  nlohmann::json parsed = nlohmann::json::parse(header, nullptr, /*allow_exceptions=*/false);
-  if (!parsed.is_object()) {
-    return malformed();
-  }
-  const std::string* type = string_field(parsed, "t");
-  const std::string* key = string_field(parsed, "k");
-  const std::string* href = string_field(parsed, "h");
-  if (type == nullptr || key == nullptr || href == nullptr) {
-    return malformed();
-  }
-
+  // {"t":"i","k":KEY,"c":COMMAND,"h":HREF,"p":ARGS}, {"t":"i","k":KEY,"c":COMMAND,"h":HREF}
+  // with a raw body, or {"t":"e","k":KEY,"h":HREF}.
+  HeaderReader in(header);
   ChannelMessage message;
-  message.key = *key;
-  message.href = *href;
-  if (*type == "e") {
-    if (raw_body || parsed.size() != 3) {
-      return malformed();
-    }
+  if (in.literal(R"({"t":"i","k":)")) {
+    message.type = MessageType::invoke;
+  } else if (in.literal(R"({"t":"e","k":)")) {
     message.type = MessageType::wait_for_events;
+  } else {
+    return malformed();
+  }
+  auto key = in.string();
+  if (!key) return malformed();
+  message.key = *std::move(key);
+  if (message.type == MessageType::invoke) {
+    if (!in.literal(R"(,"c":)")) return malformed();
+    auto command = in.string();
+    if (!command) return malformed();
+    message.command = *std::move(command);
+  }
+  if (!in.literal(R"(,"h":)")) return malformed();
+  auto href = in.string();
+  if (!href) return malformed();
+  message.href = *std::move(href);
+
+  if (message.type == MessageType::wait_for_events || raw_body) {
+    if (in.rest() != "}") return malformed();
+    if (message.type == MessageType::wait_for_events && raw_body) return malformed();
+    if (raw_body) {
+      message.payload.body = RawBody(raw_body->begin(), raw_body->end());
+    } else {
+      message.payload.body = nlohmann::json::object();
+    }
+    return message;
+  }
+  if (!in.literal(R"(,"p":)")) return malformed();
+  std::string_view args = in.rest();
+  if (!args.ends_with('}')) return malformed();
+  args.remove_suffix(1);
+  if (args == "{}") {
+    // The most common arguments need no parser.
     message.payload.body = nlohmann::json::object();
     return message;
   }
-  if (*type != "i") {
-    return malformed();
-  }
-  const std::string* command = string_field(parsed, "c");
-  if (command == nullptr) {
-    return malformed();
-  }
-  message.type = MessageType::invoke;
-  message.command = *command;
-  const auto payload = parsed.find("p");
-  if (raw_body) {
-    if (payload != parsed.end() || parsed.size() != 4) {
-      return malformed();
-    }
-    message.payload.body = RawBody(raw_body->begin(), raw_body->end());
-  } else {
-    if (payload == parsed.end() || !payload->is_object() || parsed.size() != 5) {
-      return malformed();
-    }
-    message.payload.body = std::move(*payload);
-  }
+  nlohmann::json parsed = nlohmann::json::parse(args, nullptr, /*allow_exceptions=*/false);
+  if (!parsed.is_object()) return malformed();
+  message.payload.body = std::move(parsed);
   return message;
 }
 

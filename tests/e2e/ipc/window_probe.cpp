@@ -4,15 +4,21 @@
 // opens "main".
 //
 //   ipc_window_probe LABEL=URL[,hidden] ...
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <vector>
-
+//
+// On SIGUSR1 it loads TOVEL_PROBE_NAVIGATE_TO in the window labelled "main", as the shell does
+// when it sends its own window somewhere: the web view shows the new address from the start of
+// the load.
+#include <glib-unix.h>
+#include <signal.h>
 #include <tovel/config/app_context.h>
 #include <tovel/framework/app.h>
 #include <tovel/framework/window.h>
 #include <tovel/url/url.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "invoke_handler.h"
 
@@ -53,7 +59,22 @@ int main(int argc, char** argv) {
     return 101;
   }
   auto specs = read_specs(argc, argv);
-  auto setup = [specs = std::move(specs)](tovel::framework::AppHandle app) -> tovel::framework::Result<void> {
+  static tovel::framework::AppHandle running;
+  auto setup = [specs = std::move(specs)](
+                   tovel::framework::AppHandle app) -> tovel::framework::Result<void> {
+    running = app;
+    g_unix_signal_add(
+        SIGUSR1,
+        [](gpointer) -> gboolean {
+          const char* target = std::getenv("TOVEL_PROBE_NAVIGATE_TO");
+          auto address = tovel::url::parse_url(target != nullptr ? target : "");
+          if (!address) return G_SOURCE_CONTINUE;
+          if (auto main_window = tovel::framework::get_webview_window(running, "main")) {
+            (void)tovel::framework::navigate_webview(*main_window, *address);
+          }
+          return G_SOURCE_CONTINUE;
+        },
+        nullptr);
     for (const WindowSpec& spec : specs) {
       auto address = tovel::url::parse_url(spec.address);
       if (!address) return tovel::framework::fail("probe: bad address " + spec.address);
@@ -66,9 +87,11 @@ int main(int argc, char** argv) {
     }
     return {};
   };
-  auto ran = tovel::framework::run_app(*std::move(context), tovel::invoke_handler, std::move(setup));
+  auto ran =
+      tovel::framework::run_app(*std::move(context), tovel::invoke_handler, std::move(setup));
   if (!ran) {
-    std::fprintf(stderr, "probe: %s\n", tovel::framework::framework_error_text(ran.error()).c_str());
+    std::fprintf(stderr, "probe: %s\n",
+                 tovel::framework::framework_error_text(ran.error()).c_str());
     return 101;
   }
   return *ran;

@@ -29,9 +29,20 @@ TEST(ChannelMessage, ReadsTheThreeShapes) {
   ASSERT_TRUE(raw) << raw.error();
   EXPECT_EQ(std::get<RawBody>(raw->payload.body), bytes);
 
-  auto wait = parse_channel_message(std::string(R"({"t":"e","k":"K","h":)") + href + "}", std::nullopt);
+  auto wait =
+      parse_channel_message(std::string(R"({"t":"e","k":"K","h":)") + href + "}", std::nullopt);
   ASSERT_TRUE(wait) << wait.error();
   EXPECT_EQ(wait->type, MessageType::wait_for_events);
+}
+
+TEST(ChannelMessage, DecodesTheStringsAsJson) {
+  auto call = parse_channel_message(
+      R"({"t":"i","k":"K","c":"a\"b\\c\/d\n\u00e9\ud83d\ude42","h":"x\u0000y","p":{"k":"\u00e9"}})",
+      std::nullopt);
+  ASSERT_TRUE(call) << call.error();
+  EXPECT_EQ(call->command, "a\"b\\c/d\n\xC3\xA9\xF0\x9F\x99\x82");
+  EXPECT_EQ(call->href, std::string("x\0y", 3));
+  EXPECT_EQ(std::get<nlohmann::json>(call->payload.body)["k"], "\xC3\xA9");
 }
 
 TEST(ChannelMessage, RefusesEverythingElse) {
@@ -45,8 +56,8 @@ TEST(ChannelMessage, RefusesEverythingElse) {
            {"", false},
            {"not json", false},
            {R"(["i"])", false},
-           {invoke_header(""), false},                      // no payload
-           {invoke_header(R"(,"p":[1])"), false},           // payload not an object
+           {invoke_header(""), false},             // no payload
+           {invoke_header(R"(,"p":[1])"), false},  // payload not an object
            {invoke_header(R"(,"p":"x")"), false},
            {invoke_header(R"(,"p":{})"), true},             // payload and a raw body
            {invoke_header(R"(,"p":{},"x":1)"), false},      // a field too many
@@ -57,8 +68,19 @@ TEST(ChannelMessage, RefusesEverythingElse) {
            {R"({"t":"x","k":"K","c":"a","h":"x","p":{}})", false},
            {"{\"t\":\"e\",\"k\":\"K\"," + h + "}", true},  // waiting carries no body
            {"{\"t\":\"e\",\"k\":\"K\"," + h + ",\"c\":\"a\"}", false},
+           // Only the interface's own layout: the same fields in another order are refused.
+           {R"({"k":"K","t":"i","c":"a","h":"x","p":{}})", false},
+           {R"({"t":"i", "k":"K","c":"a","h":"x","p":{}})", false},
+           // Strings that are not JSON strings.
+           {R"({"t":"i","k":"K","c":"\ud800","h":"x","p":{}})", false},
+           {R"({"t":"i","k":"K","c":"\udc00x","h":"x","p":{}})", false},
+           {R"({"t":"i","k":"K","c":"\x41","h":"x","p":{}})", false},
+           {R"({"t":"i","k":"K","c":"\u12G4","h":"x","p":{}})", false},
+           {"{\"t\":\"i\",\"k\":\"K\",\"c\":\"a\tb\",\"h\":\"x\",\"p\":{}}", false},
+           {R"({"t":"i","k":"K","c":"open)", false},
        }) {
-    auto parsed = parse_channel_message(c.header, c.raw ? std::optional(std::span(bytes)) : std::nullopt);
+    auto parsed =
+        parse_channel_message(c.header, c.raw ? std::optional(std::span(bytes)) : std::nullopt);
     ASSERT_FALSE(parsed) << c.header;
     EXPECT_EQ(parsed.error(), malformed_message_text) << c.header;
   }

@@ -2,11 +2,10 @@
 // operations that commands use on it.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "tovel/framework/app.h"
 #include "tovel/framework/error.h"
