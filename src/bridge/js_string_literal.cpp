@@ -1,15 +1,13 @@
 #include "tovel/bridge/js_string_literal.h"
 
 #include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 #include <cstdint>
 
+#include "tovel/text/utf8.h"
+
 namespace tovel::bridge {
 namespace {
-
-// U+FFFD in UTF-8.
-constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
 
 // Characters a reader of the snippet could not see, or could mistake for
 // something else, so they are spelled out by number.
@@ -53,20 +51,18 @@ std::string quote_js_string(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size() + 2);
   out += '"';
-  const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
-  const auto length = static_cast<int32_t>(utf8.size());
-  int32_t i = 0;
-  while (i < length) {
-    const int32_t start = i;
-    UChar32 c = 0;
-    U8_NEXT(bytes, i, length, c);
-    if (c < 0) {
-      out += replacement_character;
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    const text::Utf8Step step = text::read_utf8_step(utf8, at);
+    at += step.bytes.size();
+    if (!step.code_point) {
+      out += text::replacement_character;
       continue;
     }
+    const auto c = static_cast<UChar32>(*step.code_point);
     switch (c) {
       case 0:
-        if (i < length && is_ascii_digit(utf8[static_cast<std::size_t>(i)])) {
+        if (at < utf8.size() && is_ascii_digit(utf8[at])) {
           out += "\\u{0}";
         } else {
           out += "\\0";
@@ -93,7 +89,7 @@ std::string quote_js_string(std::string_view utf8) {
     if (needs_code_point_escape(c)) {
       append_code_point_escape(out, c);
     } else {
-      out.append(utf8.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
+      out.append(step.bytes);
     }
   }
   out += '"';

@@ -8,12 +8,12 @@
 
 #include "tovel/process/spawn.h"
 #include "tovel/process/system_error.h"
+#include "tovel/text/utf8.h"
 #include "tovel/update/base64_chunk.h"
 #include "tovel/update/installer_name.h"
 #include "tovel/update/update_texts.h"
 #include "unique_fd.h"
 #include "update_folder_access.h"
-#include "utf8_lossy.h"
 
 namespace tovel::update {
 namespace {
@@ -24,6 +24,11 @@ std::unexpected<std::string> fail(std::string_view text) {
 
 std::unexpected<std::string> system_failure(int code) {
   return std::unexpected(process::system_error_text(code));
+}
+
+// Paths are operating-system bytes, but the page's answer is JSON text.
+nlohmann::json path_as_json(std::string_view path) {
+  return nlohmann::json(text::to_valid_utf8(path));
 }
 
 // Writes all of `bytes`, resuming after short writes and interruptions.
@@ -95,7 +100,7 @@ std::expected<nlohmann::json, std::string> tovel_update_begin(Caller caller, Dow
   auto held = slot.lock();
   if (!held) return std::unexpected(std::move(held.error()));
   held->pending() = PendingDownload{.path = path, .total = total, .received = 0};
-  return nlohmann::json(utf8_lossy(path));
+  return path_as_json(path);
 }
 
 std::expected<nlohmann::json, std::string> tovel_update_chunk(Caller caller, DownloadSlot& slot,
@@ -153,7 +158,7 @@ std::expected<nlohmann::json, std::string> tovel_update_install(Caller caller, D
     return std::unexpected(std::string(texts::failed_to_start) + started.error().display_text());
   }
   if (request_exit) request_exit();
-  return nlohmann::json(utf8_lossy(download.path));
+  return path_as_json(download.path);
 }
 
 }  // namespace tovel::update

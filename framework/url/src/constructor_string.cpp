@@ -16,6 +16,7 @@ namespace {
 using detail::Token;
 using detail::TokenType;
 
+// The components in the order a URL holds them; the parser compares states by that order.
 enum class State {
   init,
   protocol,
@@ -92,6 +93,7 @@ class ConstructorStringParser {
     }
   }
   void change_state(State new_state, std::size_t skip);
+  void change_state_if_later_component_starts(State current);
   void rewind() {
     token_index_ = component_start_;
     token_increment_ = 0;
@@ -143,6 +145,18 @@ void ConstructorStringParser::change_state(State new_state, std::size_t skip) {
   token_index_ += skip;
   component_start_ = token_index_;
   token_increment_ = 0;
+}
+
+// After the host the components come in a fixed order, each opened by its own character, so
+// from any of them only the start of a later one ends it.
+void ConstructorStringParser::change_state_if_later_component_starts(State current) {
+  if (current < State::pathname && is_pathname_start()) {
+    change_state(State::pathname, 0);
+  } else if (current < State::search && is_search_prefix()) {
+    change_state(State::search, 1);
+  } else if (current < State::hash && is_hash_prefix()) {
+    change_state(State::hash, 1);
+  }
 }
 
 std::expected<void, std::string>
@@ -236,32 +250,14 @@ std::expected<UrlPatternInit, std::string> ConstructorStringParser::run() {
           --ipv6_bracket_depth_;
         } else if (is_colon() && ipv6_bracket_depth_ == 0) {
           change_state(State::port, 1);
-        } else if (is_pathname_start()) {
-          change_state(State::pathname, 0);
-        } else if (is_search_prefix()) {
-          change_state(State::search, 1);
-        } else if (is_hash_prefix()) {
-          change_state(State::hash, 1);
+        } else {
+          change_state_if_later_component_starts(state_);
         }
         break;
       case State::port:
-        if (is_pathname_start()) {
-          change_state(State::pathname, 0);
-        } else if (is_search_prefix()) {
-          change_state(State::search, 1);
-        } else if (is_hash_prefix()) {
-          change_state(State::hash, 1);
-        }
-        break;
       case State::pathname:
-        if (is_search_prefix()) {
-          change_state(State::search, 1);
-        } else if (is_hash_prefix()) {
-          change_state(State::hash, 1);
-        }
-        break;
       case State::search:
-        if (is_hash_prefix()) change_state(State::hash, 1);
+        change_state_if_later_component_starts(state_);
         break;
       case State::hash:
       case State::done:

@@ -261,6 +261,36 @@ void append_ipv6(std::string& out, const Ipv6& address) {
 // Defined in idna.cpp: the domain parser's Unicode path.
 std::expected<std::string, ParseError> unicode_to_ascii(std::string_view domain, bool be_strict);
 
+namespace {
+
+// Domain to ASCII without the strict checks, appended to `out`. `domain` is percent-decoded.
+std::expected<void, ParseError> append_domain_to_ascii(std::string& out, std::string_view domain) {
+  if (is_ascii(domain)) {
+    append_ascii_lowercase(out, domain);
+    return {};
+  }
+  // Bytes that are not UTF-8 decode to U+FFFD, which UTS #46 never admits.
+  if (!is_valid_utf8(domain)) return std::unexpected(ParseError::domain_to_ascii);
+  auto ascii = unicode_to_ascii(domain, false);
+  if (!ascii) return std::unexpected(ascii.error());
+  out += *ascii;
+  return {};
+}
+
+// What an ASCII domain must be whichever way it was made: not empty, and without the
+// characters a domain may not hold.
+std::expected<void, ParseError> check_ascii_domain(std::string_view ascii) {
+  if (ascii.empty()) return std::unexpected(ParseError::domain_to_ascii);
+  for (unsigned char c : ascii) {
+    if (is_forbidden_domain_code_point(c)) {
+      return std::unexpected(ParseError::domain_invalid_code_point);
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
 std::expected<void, ParseError> append_parsed_host(std::string& out, std::string_view input,
                                                    HostKind kind) {
   if (!input.empty() && input.front() == '[') {
@@ -287,25 +317,13 @@ std::expected<void, ParseError> append_parsed_host(std::string& out, std::string
   if (plain_ascii) {
     // The common case: an ASCII domain is only lowercased.
     append_ascii_lowercase(out, input);
-  } else {
-    const std::string domain = percent_decode(input);
-    if (is_ascii(domain)) {
-      append_ascii_lowercase(out, domain);
-    } else {
-      // Bytes that are not UTF-8 decode to U+FFFD, which UTS #46 never admits.
-      if (!is_valid_utf8(domain)) return std::unexpected(ParseError::domain_to_ascii);
-      auto ascii = unicode_to_ascii(domain, false);
-      if (!ascii) return std::unexpected(ascii.error());
-      out += *ascii;
-    }
+  } else if (auto appended = append_domain_to_ascii(out, percent_decode(input)); !appended) {
+    return appended;
   }
   const std::string_view ascii = std::string_view(out).substr(start);
-  if (ascii.empty()) return std::unexpected(ParseError::domain_to_ascii);
-  for (unsigned char c : ascii) {
-    if (is_forbidden_domain_code_point(c)) {
-      out.resize(start);
-      return std::unexpected(ParseError::domain_invalid_code_point);
-    }
+  if (auto valid = check_ascii_domain(ascii); !valid) {
+    out.resize(start);
+    return valid;
   }
   if (ends_in_a_number(ascii)) {
     const auto ipv4 = parse_ipv4(ascii);
@@ -323,20 +341,10 @@ std::expected<std::string, ParseError> domain_to_ascii_impl(std::string_view dom
     return unicode_to_ascii(domain, true);
   }
   std::string out;
-  if (is_ascii(domain)) {
-    append_ascii_lowercase(out, domain);
-  } else {
-    if (!is_valid_utf8(domain)) return std::unexpected(ParseError::domain_to_ascii);
-    auto ascii = unicode_to_ascii(domain, false);
-    if (!ascii) return std::unexpected(ascii.error());
-    out = std::move(*ascii);
+  if (auto appended = append_domain_to_ascii(out, domain); !appended) {
+    return std::unexpected(appended.error());
   }
-  if (out.empty()) return std::unexpected(ParseError::domain_to_ascii);
-  for (unsigned char c : out) {
-    if (is_forbidden_domain_code_point(c)) {
-      return std::unexpected(ParseError::domain_invalid_code_point);
-    }
-  }
+  if (auto valid = check_ascii_domain(out); !valid) return std::unexpected(valid.error());
   return out;
 }
 

@@ -8,33 +8,19 @@
 namespace tovel::url::detail {
 namespace {
 
-std::string escape_regexp_string(std::string_view input) {
+// Puts a backslash before every character of `input` that is in `special`.
+std::string escape_with_backslash(std::string_view input, std::string_view special) {
   std::string out;
   for (char c : input) {
-    switch (c) {
-      case '.':
-      case '+':
-      case '*':
-      case '?':
-      case '^':
-      case '$':
-      case '{':
-      case '}':
-      case '(':
-      case ')':
-      case '[':
-      case ']':
-      case '|':
-      case '/':
-      case '\\':
-        out += '\\';
-        break;
-      default:
-        break;
-    }
+    if (special.find(c) != std::string_view::npos) out += '\\';
     out += c;
   }
   return out;
+}
+
+// The characters a regular expression gives a meaning of their own.
+std::string escape_regexp_string(std::string_view input) {
+  return escape_with_backslash(input, ".+*?^${}()[]|/\\");
 }
 
 std::string segment_wildcard_regexp(const PatternOptions& options) {
@@ -217,27 +203,9 @@ std::expected<std::vector<Part>, std::string> PatternParser::run() {
   return std::move(parts_);
 }
 
+// The characters the pattern syntax gives a meaning of its own.
 std::string escape_pattern_string(std::string_view input) {
-  std::string out;
-  for (char c : input) {
-    switch (c) {
-      case '+':
-      case '*':
-      case '?':
-      case ':':
-      case '{':
-      case '}':
-      case '(':
-      case ')':
-      case '\\':
-        out += '\\';
-        break;
-      default:
-        break;
-    }
-    out += c;
-  }
-  return out;
+  return escape_with_backslash(input, "+*?:{}()\\");
 }
 
 std::string_view modifier_string(Modifier modifier) {

@@ -110,6 +110,19 @@ class Parser {
     return ch == -1 || ch == '/' || ch == '?' || ch == '#' || (url_.special && ch == '\\');
   }
 
+  // Moves past the '?' or '#' that opens the query or the fragment.
+  void start_query() {
+    url_.has_query = true;
+    ++p_;
+    state_ = State::query;
+  }
+  void start_fragment() {
+    url_.has_fragment = true;
+    ++p_;
+    state_ = State::fragment;
+  }
+  bool take_base_path_and_query();
+
   std::expected<void, ParseError> authority();
   std::expected<void, ParseError> host();
   std::expected<void, ParseError> port();
@@ -183,11 +196,8 @@ std::expected<void, ParseError> Parser::run() {
         if (base_->has_opaque_path()) {
           url_.set_scheme(base_->scheme());
           copy_path(url_, *base_);
-          url_.has_query = base_->query().has_value();
-          url_.query.assign(base_->query().value_or(""));
-          url_.has_fragment = true;
-          ++p_;
-          state_ = State::fragment;
+          copy_query(url_, *base_);
+          start_fragment();
         } else if (base_->scheme() != "file") {
           state_ = State::relative;
         } else {
@@ -221,26 +231,7 @@ std::expected<void, ParseError> Parser::run() {
           break;
         }
         copy_scheme_and_authority(url_, *base_);
-        copy_path(url_, *base_);
-        url_.has_query = base_->query().has_value();
-        url_.query.assign(base_->query().value_or(""));
-        if (c() == '?') {
-          url_.has_query = true;
-          url_.query.clear();
-          ++p_;
-          state_ = State::query;
-        } else if (c() == '#') {
-          url_.has_fragment = true;
-          ++p_;
-          state_ = State::fragment;
-        } else if (!at_end()) {
-          url_.has_query = false;
-          url_.query.clear();
-          url_.shorten_path();
-          state_ = State::path;
-        } else {
-          state_ = State::done;
-        }
+        if (take_base_path_and_query()) url_.shorten_path();
         break;
 
       case State::relative_slash:
@@ -286,9 +277,7 @@ std::expected<void, ParseError> Parser::run() {
           break;
         }
         if (base_ != nullptr && base_->scheme() == "file") {
-          const auto base_host = base_->host();
-          url_.has_host = base_host.has_value();
-          url_.host.assign(base_host.value_or(""));
+          copy_host(url_, *base_);
           const std::string_view base_path = base_->pathname();
           const std::size_t second = base_path.find('/', 1);
           const std::string_view first_segment = base_path.substr(0, second);
@@ -310,13 +299,9 @@ std::expected<void, ParseError> Parser::run() {
           if (c() == '/' || c() == '\\') ++p_;
           state_ = State::path;
         } else if (c() == '?') {
-          url_.has_query = true;
-          ++p_;
-          state_ = State::query;
+          start_query();
         } else if (c() == '#') {
-          url_.has_fragment = true;
-          ++p_;
-          state_ = State::fragment;
+          start_fragment();
         } else if (!at_end()) {
           if (c() == '/') ++p_;
           state_ = State::path;
@@ -434,34 +419,36 @@ void Parser::file_state() {
     state_ = State::path;
     return;
   }
-  const auto base_host = base_->host();
-  url_.has_host = base_host.has_value();
-  url_.host.assign(base_host.value_or(""));
+  copy_host(url_, *base_);
+  if (!take_base_path_and_query()) return;
+  if (!starts_with_windows_drive_letter(in_.substr(p_))) {
+    url_.shorten_path();
+  } else {
+    url_.path.clear();
+    url_.path_segments = 0;
+  }
+}
+
+// A relative reference keeps the base's path and query until it gives its own: a query or a
+// fragment replaces only what it names, anything else is a path relative to the base's.
+// Returns true in that last case, where the caller trims the copied path its own way.
+bool Parser::take_base_path_and_query() {
   copy_path(url_, *base_);
-  url_.has_query = base_->query().has_value();
-  url_.query.assign(base_->query().value_or(""));
+  copy_query(url_, *base_);
   if (c() == '?') {
-    url_.has_query = true;
     url_.query.clear();
-    ++p_;
-    state_ = State::query;
+    start_query();
   } else if (c() == '#') {
-    url_.has_fragment = true;
-    ++p_;
-    state_ = State::fragment;
+    start_fragment();
   } else if (!at_end()) {
     url_.has_query = false;
     url_.query.clear();
-    if (!starts_with_windows_drive_letter(in_.substr(p_))) {
-      url_.shorten_path();
-    } else {
-      url_.path.clear();
-      url_.path_segments = 0;
-    }
     state_ = State::path;
+    return true;
   } else {
     state_ = State::done;
   }
+  return false;
 }
 
 std::expected<void, ParseError> Parser::file_host() {
@@ -534,13 +521,9 @@ void Parser::path() {
       continue;
     }
     if (terminator == '?') {
-      url_.has_query = true;
-      ++p_;
-      state_ = State::query;
+      start_query();
     } else if (terminator == '#') {
-      url_.has_fragment = true;
-      ++p_;
-      state_ = State::fragment;
+      start_fragment();
     } else {
       state_ = State::done;
     }
@@ -553,15 +536,11 @@ void Parser::opaque_path() {
   while (!at_end()) {
     const auto ch = static_cast<unsigned char>(in_[p_]);
     if (ch == '?') {
-      url_.has_query = true;
-      ++p_;
-      state_ = State::query;
+      start_query();
       return;
     }
     if (ch == '#') {
-      url_.has_fragment = true;
-      ++p_;
-      state_ = State::fragment;
+      start_fragment();
       return;
     }
     if (ch == ' ') {

@@ -66,10 +66,14 @@ void UrlRecord::shorten_path() {
 void copy_scheme_and_authority(UrlRecord& record, const Url& url) {
   record.username.assign(url.username());
   record.password.assign(url.password());
+  copy_host(record, url);
+  record.port = url.port();
+}
+
+void copy_host(UrlRecord& record, const Url& url) {
   const auto host = url.host();
   record.has_host = host.has_value();
   record.host.assign(host.value_or(std::string_view()));
-  record.port = url.port();
 }
 
 void copy_path(UrlRecord& record, const Url& url) {
@@ -78,6 +82,12 @@ void copy_path(UrlRecord& record, const Url& url) {
   record.opaque_path = url.has_opaque_path();
   record.path_segments =
       record.opaque_path ? 0 : static_cast<uint32_t>(std::count(path.begin(), path.end(), '/'));
+}
+
+void copy_query(UrlRecord& record, const Url& url) {
+  const auto query = url.query();
+  record.has_query = query.has_value();
+  record.query.assign(query.value_or(std::string_view()));
 }
 
 Url build_url(const UrlRecord& r) {

@@ -42,7 +42,9 @@ struct UrlRecord {
 
 // Copies the components of a parsed URL into a record.
 void copy_scheme_and_authority(UrlRecord& record, const Url& url);
+void copy_host(UrlRecord& record, const Url& url);
 void copy_path(UrlRecord& record, const Url& url);
+void copy_query(UrlRecord& record, const Url& url);
 
 // Serialises the record into a Url.
 Url build_url(const UrlRecord& record);

@@ -12,11 +12,8 @@
 #include <vector>
 
 #include "child_process.h"
+#include "lock_holder.h"
 #include "test_files.h"
-
-#ifndef SIGNIN_LOCK_TOOL
-#error "SIGNIN_LOCK_TOOL must name the helper binary"
-#endif
 
 namespace tovel::signin {
 namespace {
@@ -24,6 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::ChildProcess;
+using testing::LockHolder;
 using testing::read_text;
 using testing::TempDir;
 using testing::write_text;
@@ -216,12 +214,11 @@ TEST_F(DeviceLockTest, NoLostUpdateAcrossSixteenProcesses) {
 }
 
 TEST_F(DeviceLockTest, BusyWhileAnotherProcessHoldsIt) {
-  ChildProcess holder({SIGNIN_LOCK_TOOL, "hold", dir.string()});
-  ASSERT_EQ(holder.read_line(), "held");
+  LockHolder holder(dir);
+  ASSERT_TRUE(holder.held());
   expect_busy_for_the_whole_timeout(dir);
 
-  holder.close_stdin();
-  EXPECT_EQ(holder.wait(), 0);
+  EXPECT_EQ(holder.release(), 0);
   auto after = acquire_device_lock(dir, 3s);
   EXPECT_TRUE(after) << "the holder's release frees the lock";
 }

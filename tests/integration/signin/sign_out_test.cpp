@@ -9,16 +9,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "child_process.h"
+#include "lock_holder.h"
 #include "signin_api.h"
 #include "test_files.h"
 #include "tovel/signin/device_dir.h"
 #include "tovel/signin/shared_record.h"
 #include "tovel/signin/shared_signin.h"
-
-#ifndef SIGNIN_LOCK_TOOL
-#error "SIGNIN_LOCK_TOOL must name the helper binary"
-#endif
 
 namespace tovel::signin {
 namespace {
@@ -120,8 +116,8 @@ TEST_F(SignOutTest, SiteThatNeverAnswersStillEndsInASignOut) {
 
 TEST_F(SignOutTest, LockHeldElsewhereIsBusyAndTouchesNothing) {
   store_record();
-  testing::ChildProcess holder({SIGNIN_LOCK_TOOL, "hold", signin.directory.string()});
-  ASSERT_EQ(holder.read_line(), "held");
+  testing::LockHolder holder(signin.directory);
+  ASSERT_TRUE(holder.held());
   const auto started = std::chrono::steady_clock::now();
   const auto result = sign_out_everywhere(signin);
   const auto waited = std::chrono::steady_clock::now() - started;
