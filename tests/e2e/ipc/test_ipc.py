@@ -49,7 +49,7 @@ class IpcTestCase(harness.ShellTestCase):
         return self.run_shell([address], env={"LANG": "C"})
 
     def start_probe(self, *windows, env=None):
-        """The probe opens one window per spec "LABEL=URL" (",hidden" at the end: not shown)."""
+        """The probe opens one window for each "LABEL=URL" argument (",hidden" at the end: not shown)."""
         if not PROBE:
             raise RuntimeError("TOVEL_IPC_PROBE is not set")
         return self.run_shell(list(windows), env={"LANG": "C", **(env or {})}, binary=PROBE, name="probe")
