@@ -240,5 +240,23 @@ INSTANTIATE_TEST_SUITE_P(Speech, BackendLookup,
                                          LookupCase{"no_which", false, true, 0755, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The recording program stands in for `which` here, so that its one start can be
+// looked at; it exits with 0, which counts as found.
+TEST(BackendLookupRun, WhichGetsTheNameAloneAndWritesToTheNullDevice) {
+  TempFolder folder;
+  const std::string log = folder.path() + "/which.log";
+  ScopedEnv path("PATH", folder.path());
+  ScopedEnv log_env("TOVEL_SPD_LOG", log);
+  ASSERT_EQ(::symlink(TOVEL_RECORDING_SPD_SAY, (folder.path() + "/which").c_str()), 0);
+
+  EXPECT_EQ(find_speech_backend(), std::optional<std::string_view>("spd-say"));
+  // Waited for, so its record is complete when the lookup returns.
+  const auto recorded = testing_support::read_starts(log);
+  ASSERT_EQ(recorded.size(), 1u);
+  EXPECT_EQ(recorded[0].args, Args{"spd-say"});
+  EXPECT_EQ(recorded[0].streams, (std::array<std::string, 3>{testing_support::stream_target(0),
+                                                             "/dev/null", "/dev/null"}));
+}
+
 }  // namespace
 }  // namespace tovel::speech
