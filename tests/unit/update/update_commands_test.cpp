@@ -65,8 +65,12 @@ class UpdateCommands : public testing::Test {
       : tmpdir_("TMPDIR", tmp_.path()),
         path_("PATH", bin() + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "")) {
     ::mkdir(bin().c_str(), 0755);
-    // Stands in for the desktop's opener of packages.
-    write_file(bin() + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + mark() + "'\n", 0755);
+    // Stands in for the desktop's opener of packages: records its arguments and, like the
+    // installers, where its output goes.
+    write_file(bin() + "/xdg-open",
+               "#!/bin/sh\nout=$(readlink /proc/$$/fd/1)\nprintf '%s\\n' \"$@\" >> '" + mark() +
+                   "'\necho \"$out\" >> '" + mark() + "'\n",
+               0755);
   }
   ~UpdateCommands() override {
     EXPECT_TRUE(testing_support::wait_for_no_children(10s)) << "an installer did not end";
@@ -386,7 +390,7 @@ TEST_F(UpdateCommands, PackagesGoToTheDesktopOpener) {
   hand_over("tool_1.0_amd64.deb", "!<arch>\n", 8);
   EXPECT_EQ(install(), nlohmann::json(folder() + "/tool_1.0_amd64.deb"));
   EXPECT_EQ(exit_requests_, 1);
-  EXPECT_EQ(marks(), folder() + "/tool_1.0_amd64.deb\n");
+  EXPECT_EQ(marks(), folder() + "/tool_1.0_amd64.deb\n/dev/null\n");
 }
 
 TEST_F(UpdateCommands, PathsThatAreNotUtf8AreAnsweredWithReplacements) {

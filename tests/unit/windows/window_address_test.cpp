@@ -11,6 +11,13 @@ namespace {
 const std::string app_host(build::app_host);
 const std::string maker_domain(build::maker_domain);
 
+std::string ascii_upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
 enum class Outcome { accepted, bad_address, foreign_host };
 
 struct AddressCase {
@@ -54,8 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Outcome::accepted, "https://" + app_host + "/app/pos?standalone=1"},
         AddressCase{"other_path_and_port", "https://" + app_host + ":8443/app/game#x",
                     Outcome::accepted, "https://" + app_host + ":8443/app/game#x"},
-        AddressCase{"upper_case_scheme_and_host", "HTTPS://" + app_host + "/a b", Outcome::accepted,
-                    "https://" + app_host + "/a%20b"},
+        AddressCase{"upper_case_scheme_and_host", "HTTPS://" + ascii_upper(app_host) + "/a b",
+                    Outcome::accepted, "https://" + app_host + "/a%20b"},
         AddressCase{"credentials_not_compared", "https://u:p@" + app_host + "/", Outcome::accepted,
                     "https://u:p@" + app_host + "/"},
         AddressCase{"http", "http://" + app_host + "/app/pos", Outcome::foreign_host, ""},
