@@ -86,6 +86,9 @@ bool configure(CURL* easy, const TransportSettings& settings, const std::string&
   set(CURLOPT_PROTOCOLS_STR, "https");
   set(CURLOPT_REDIR_PROTOCOLS_STR, "https");
   set(CURLOPT_NOSIGNAL, 1L);
+  // Through a proxy the tunnel's own reply would otherwise reach on_header first and be taken
+  // for the site's status.
+  set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   set(CURLOPT_USERAGENT, settings.user_agent.c_str());
   set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connect_timeout.count()));
   set(CURLOPT_POST, 1L);

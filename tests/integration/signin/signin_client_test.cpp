@@ -286,6 +286,27 @@ TEST_F(SigninClientTest, OnlyVerifiedHttpsIsSpoken) {
   EXPECT_TRUE(api.received().empty());
 }
 
+// A proxy named by the environment is the client's default, and the tunnel
+// reply of the proxy is not the site's answer: the site's status decides.
+TEST_F(SigninClientTest, CallsGoThroughAnHttpsProxyFromTheEnvironment) {
+  testing::ChildProcess proxy({"python3", SIGNIN_CONNECT_PROXY});
+  ASSERT_TRUE(proxy.started());
+  const std::string port = proxy.read_line();
+  ASSERT_FALSE(port.empty()) << "the proxy did not start";
+  ::setenv("https_proxy", ("http://127.0.0.1:" + port).c_str(), 1);
+  ::unsetenv("no_proxy");
+  ::unsetenv("NO_PROXY");
+  api.configure({{refresh_path, {{"status", 401}}}});
+  const auto refused = refresh_session(client, "refresh-token-0123456789");
+  api.configure(json::object());
+  const auto refreshed = refresh_session(client, "refresh-token-0123456789");
+  ::unsetenv("https_proxy");
+  EXPECT_EQ(proxy.read_line(), "CONNECT app.tovel.example:443") << "the proxy was not used";
+  EXPECT_EQ(refused.error(), NetError::refused);
+  EXPECT_TRUE(refreshed) << "the tunnel reply was taken for the site's answer";
+  EXPECT_EQ(api.received().size(), 2u);
+}
+
 // With nothing answering at the network level, the 4 s connect time-out ends
 // the call, well before the 8 s request time-out would.
 TEST_F(SigninClientTest, UnreachableNetworkEndsAtTheConnectTimeout) {
