@@ -17,11 +17,12 @@
 //   `caller` or `arguments.callee`.
 //
 // Messages to the native side (handler "tovelShell", reply-capable):
-//   invoke with a JSON body:  '{"t":"i","k":KEY,"c":COMMAND,"h":HREF,"p":ARGS}'
-//   invoke with a raw body:   ['{"t":"i","k":KEY,"c":COMMAND,"h":HREF}', BYTES]
+//   invoke with a JSON body:  '{"k":KEY,"t":"i","c":COMMAND,"h":HREF,"p":ARGS}'
+//   invoke with a raw body:   ['{"k":KEY,"t":"i","c":COMMAND,"h":HREF}', BYTES]
 //     where BYTES holds one character (U+0000 to U+00FF) per byte: WebKit hands a posted
 //     ArrayBuffer to the native side as an empty object, strings arrive whole.
-//   wait for events:          '{"t":"e","k":KEY,"h":HREF}'
+//   wait for events:          '{"k":KEY,"t":"e","h":HREF}'
+// The key comes first, so that the native side compares it before it reads anything else.
 // HREF is this document's own address, read through the Location getter captured here; the
 // native side refuses a message whose key is wrong or whose HREF does not share the origin of
 // the address the web view shows. Replies are strings: "o" and the JSON text of the value, or
@@ -164,8 +165,8 @@
   }
 
   const promiseReject = bindTo(OwnPromise.reject, OwnPromise);
-  const INVOKE_HEAD = '{"t":"i","k":"' + KEY + '","c":';
-  const WAIT_HEAD = '{"t":"e","k":"' + KEY + '"';
+  const INVOKE_HEAD = '{"k":"' + KEY + '","t":"i","c":';
+  const WAIT_HEAD = '{"k":"' + KEY + '","t":"e"';
 
   // The address as a JSON string, written again only when the address changed.
   let lastHref = null;

@@ -22,11 +22,7 @@ bool same_channel_origin(const url::Url& a, const url::Url& b) {
 }
 
 std::expected<url::Url, std::string> check_sender(const ChannelMessage& message,
-                                                  const InvokeKey& key,
                                                   std::string_view shown_address) {
-  if (!key.matches(message.key)) {
-    return refuse(wrong_key_text);
-  }
   auto sender = url::parse_url(message.href);
   auto shown = url::parse_url(shown_address);
   if (!sender || !shown || !same_channel_origin(*sender, *shown)) {
@@ -37,10 +33,9 @@ std::expected<url::Url, std::string> check_sender(const ChannelMessage& message,
 
 std::expected<AdmittedCall, std::string> admit_call(const ChannelMessage& message,
                                                     const ChannelCaller& caller,
-                                                    const InvokeKey& key,
                                                     const AccessTables& tables,
                                                     const BuiltinPageTest& is_builtin_page) {
-  auto sender = check_sender(message, key, caller.shown_address);
+  auto sender = check_sender(message, caller.shown_address);
   if (!sender) {
     return std::unexpected(std::move(sender.error()));
   }

@@ -124,7 +124,55 @@ class HeaderReader {
   std::size_t at_ = 0;
 };
 
+enum class JsonBounds { within, too_deep, nul_byte };
+
+// One pass over JSON text before the parser builds anything from it: the nesting depth, and no
+// NUL byte anywhere. No JSON text holds a NUL, and the parser would take one for the end of its
+// input and never look at what follows. Brackets inside strings are no nesting; the parser
+// refuses what is not JSON.
+JsonBounds json_text_bounds(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos) return JsonBounds::nul_byte;
+  std::size_t depth = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    switch (text[at]) {
+      case '"':
+        // To the closing quote, over escaped characters.
+        for (at = text.find_first_of("\"\\", at + 1); at < text.size() && text[at] == '\\';
+             at = text.find_first_of("\"\\", at + 2)) {
+        }
+        if (at >= text.size()) return JsonBounds::within;
+        break;
+      case '[':
+      case '{':
+        if (++depth > max_argument_depth) return JsonBounds::too_deep;
+        break;
+      case ']':
+      case '}':
+        if (depth > 0) --depth;
+        break;
+      default:
+        break;
+    }
+  }
+  return JsonBounds::within;
+}
+
 }  // namespace
+
+std::expected<KeyedHeader, std::string_view> check_invoke_key(std::string_view header,
+                                                              const InvokeKey& key) {
+  constexpr std::string_view open = R"({"k":")";
+  const std::size_t key_size = key.text().size();
+  constexpr std::size_t field = invoke_key_field_size;
+  static_assert(field == open.size() + 2 * InvokeKey::byte_count + 1);
+  if (header.size() < field) return std::unexpected(wrong_key_text);
+  // The framing is no secret; the key's bytes are, and matches() takes the same time wherever
+  // they first differ. Both tests run, so the time says nothing about which one failed.
+  const bool framed = header.starts_with(open) && header[field - 1] == '"';
+  const bool keyed = key.matches(header.substr(open.size(), key_size));
+  if (!(framed & keyed)) return std::unexpected(wrong_key_text);
+  return KeyedHeader(header.substr(field), header.size());
+}
 
 std::optional<RawBody> decode_byte_string(std::string_view utf8) {
   RawBody bytes;
@@ -145,22 +193,22 @@ std::optional<RawBody> decode_byte_string(std::string_view utf8) {
   return bytes;
 }
 
-std::expected<ChannelMessage, std::string> parse_channel_message(
-    std::string_view header, std::optional<std::span<const std::uint8_t>> raw_body) {
-  // {"t":"i","k":KEY,"c":COMMAND,"h":HREF,"p":ARGS}, {"t":"i","k":KEY,"c":COMMAND,"h":HREF}
-  // with a raw body, or {"t":"e","k":KEY,"h":HREF}.
-  HeaderReader in(header);
+std::expected<ChannelMessage, std::string> parse_channel_message(const KeyedHeader& header,
+                                                                 PostedForm form) {
+  if (header.size() > max_message_bytes) return std::unexpected(std::string(too_large_text));
+
+  // After the key: ,"t":"i","c":COMMAND,"h":HREF,"p":ARGS} or ,"t":"i","c":COMMAND,"h":HREF}
+  // with a raw body, or ,"t":"e","h":HREF}.
+  HeaderReader in(header.after_key());
   ChannelMessage message;
-  if (in.literal(R"({"t":"i","k":)")) {
+  message.header_size = header.size();
+  if (in.literal(R"(,"t":"i")")) {
     message.type = MessageType::invoke;
-  } else if (in.literal(R"({"t":"e","k":)")) {
+  } else if (in.literal(R"(,"t":"e")")) {
     message.type = MessageType::wait_for_events;
   } else {
     return malformed();
   }
-  auto key = in.string();
-  if (!key) return malformed();
-  message.key = *std::move(key);
   if (message.type == MessageType::invoke) {
     if (!in.literal(R"(,"c":)")) return malformed();
     auto command = in.string();
@@ -172,29 +220,45 @@ std::expected<ChannelMessage, std::string> parse_channel_message(
   if (!href) return malformed();
   message.href = *std::move(href);
 
-  if (message.type == MessageType::wait_for_events || raw_body) {
+  const bool with_bytes = form == PostedForm::header_and_bytes;
+  if (message.type == MessageType::wait_for_events || with_bytes) {
     if (in.rest() != "}") return malformed();
-    if (message.type == MessageType::wait_for_events && raw_body) return malformed();
-    if (raw_body) {
-      message.payload.body = RawBody(raw_body->begin(), raw_body->end());
-    } else {
-      message.payload.body = nlohmann::json::object();
-    }
+    if (message.type == MessageType::wait_for_events && with_bytes) return malformed();
+    message.raw_body = with_bytes;
     return message;
   }
   if (!in.literal(R"(,"p":)")) return malformed();
   std::string_view args = in.rest();
   if (!args.ends_with('}')) return malformed();
   args.remove_suffix(1);
-  if (args == "{}") {
-    // The most common arguments need no parser.
-    message.payload.body = nlohmann::json::object();
-    return message;
+  message.arguments_json = args;
+  return message;
+}
+
+std::expected<InvokePayload, std::string> read_arguments(const ChannelMessage& message,
+                                                         std::optional<RawBody> raw_body) {
+  if (message.raw_body) {
+    if (!raw_body) return malformed();
+    if (raw_body->size() > max_message_bytes - message.header_size) {
+      return std::unexpected(std::string(too_large_text));
+    }
+    return InvokePayload{*std::move(raw_body)};
+  }
+  if (raw_body) return malformed();
+  const std::string_view args = message.arguments_json;
+  // The most common arguments need no parser.
+  if (args == "{}") return InvokePayload{nlohmann::json::object()};
+  switch (json_text_bounds(args)) {
+    case JsonBounds::within:
+      break;
+    case JsonBounds::too_deep:
+      return std::unexpected(std::string(too_deep_text));
+    case JsonBounds::nul_byte:
+      return malformed();
   }
   nlohmann::json parsed = nlohmann::json::parse(args, nullptr, /*allow_exceptions=*/false);
   if (!parsed.is_object()) return malformed();
-  message.payload.body = std::move(parsed);
-  return message;
+  return InvokePayload{std::move(parsed)};
 }
 
 }  // namespace tovel::framework

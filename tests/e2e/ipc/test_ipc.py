@@ -133,6 +133,15 @@ def go(address):
     return f"https://{APP}/ipc/go.html?to={quote(address, safe='')}"
 
 
+def peak_memory(pid):
+    """The process's peak resident memory so far, in bytes (VmHWM)."""
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) * 1024
+    raise AssertionError(f"no VmHWM for pid {pid}")
+
+
 class HostilePageTest(IpcTestCase):
     def test_cross_origin_frames_cannot_forge_calls(self):
         self.start_shell(f"https://{APP}/ipc/host.html")
@@ -146,7 +155,7 @@ class HostilePageTest(IpcTestCase):
                 self.assertTrue(forge["parent_interface"].startswith("blocked"), forge["parent_interface"])
                 self.assertEqual(forge["replies"], {
                     "empty_key": WRONG_KEY, "zero_key": WRONG_KEY, "guessed_key": WRONG_KEY,
-                    "no_key": MALFORMED, "object_message": MALFORMED, "raw_form": WRONG_KEY,
+                    "no_key": WRONG_KEY, "object_message": WRONG_KEY, "raw_form": WRONG_KEY,
                     "wait_for_events": WRONG_KEY, "ready": WRONG_KEY, "gate": WRONG_KEY,
                 })
         # No forged emit reached the page's listener; its own event did.
@@ -238,6 +247,49 @@ class HostilePageTest(IpcTestCase):
                 self.assertEqual(arrived["end"], ok(None))
                 proc.kill()
                 self._mark = self.site.mark()
+
+    def test_what_a_page_may_make_the_shell_build_is_bounded(self):
+        release = os.path.join(self.env.dir, "release-bounds")
+        shell = self.start_shell(f"https://{APP}/ipc/bounds.html?release={release}")
+        self.report_of("ipc-bounds", what="the bounds page")
+        with open(f"/proc/{shell.pid}/comm") as f:
+            self.assertEqual(f.read().strip(), "tovel-pos", "the measured process is the shell itself")
+        steps = {}
+        # A message without the key, as any frame may post it: the shell answers with the key's
+        # refusal, and its memory grows by what the engine itself needs to hand the string over,
+        # not by a tree built from it (that was some 77 times the message's size).
+        for n, (name, size) in enumerate((("keyless-8", 8 << 20), ("keyless-48", 48 << 20), ("limits", 0)), 1):
+            before = peak_memory(shell.pid)
+            with open(f"{release}-{n}", "w"):
+                pass
+            record = self.wait_for_report(
+                lambda r, name=name: r["body"].get("kind") == "ipc-bounds" and r["body"]["data"]["step"] == name,
+                timeout=120, what=f"the page's {name} step")
+            steps[name] = record["body"]["data"]["data"]
+            self.assertEqual(steps[name]["after"], ok("Tovel-pos"), f"the shell answers after {name}")
+            if size:
+                self.assertEqual(steps[name]["reply"], WRONG_KEY)
+                rise = peak_memory(shell.pid) - before
+                self.assertLess(rise, 6 * size, f"{name}: the shell's peak memory rose by {rise >> 20} MiB")
+        # With the key, through the page's own interface: a size limit far above the largest
+        # installer chunk, and a nesting limit far above any argument.
+        self.assertEqual(steps["limits"], {
+            "too_large": err("ipc: the message is too large"), "large": ok("Tovel-pos"),
+            "too_deep": err("ipc: the arguments are nested too deeply"), "deep": ok("Tovel-pos"),
+            "after": ok("Tovel-pos")})
+        self.assertIsNone(shell.returncode)
+
+    def test_a_key_holder_writing_its_own_messages_gets_no_further(self):
+        # The probe gives this page a sender that holds the key and writes messages by hand, as
+        # the page-side interface never does: it stands in for a page that got hold of the key.
+        self.start_probe(f"main=https://{APP}/ipc/keyed.html", env={"TOVEL_PROBE_KEYED_POST": "1"})
+        replies = self.report_of("ipc-keyed", what="the keyed page")
+        self.assertEqual(replies, {
+            "plain": 'o"Tovel-pos"',
+            "nul_then_garbage": MALFORMED, "nul_at_end": MALFORMED, "garbage": MALFORMED,
+            "second_value": MALFORMED, "unclosed_depth": "e" + "ipc: the arguments are nested too deeply",
+            "refused_unread": "e" + acl("no_such_command"), "old_layout": WRONG_KEY,
+        })
 
 
 class PagesElsewhereTest(IpcTestCase):

@@ -8,6 +8,11 @@
 // On SIGUSR1 it loads TOVEL_PROBE_NAVIGATE_TO in the window labelled "main", as the shell does
 // when it sends its own window somewhere: the web view shows the new address from the start of
 // the load.
+//
+// With TOVEL_PROBE_KEYED_POST=1 every main frame gets window.__probeKeyedPost(rest), which posts
+// the invoke key's field followed by `rest`, and __probeKeyedPost.keyField(): a stand-in for a
+// page that got hold of the key and writes its messages by hand, which the page-side interface
+// never does.
 #include <glib-unix.h>
 #include <signal.h>
 #include <tovel/config/app_context.h>
@@ -57,6 +62,16 @@ int main(int argc, char** argv) {
   if (!context) {
     std::fprintf(stderr, "probe: %s\n", context.error().c_str());
     return 101;
+  }
+  if (const char* keyed = std::getenv("TOVEL_PROBE_KEYED_POST");
+      keyed && std::string(keyed) == "1") {
+    context->global_page_scripts.push_back(R"((function () {
+  var handler = window.webkit.messageHandlers.tovelShell;
+  var field = '{"k":"@TOVEL_INVOKE_KEY@"';
+  var post = function (rest) { return handler.postMessage(field + rest); };
+  post.keyField = function () { return field; };
+  window.__probeKeyedPost = post;
+})();)");
   }
   auto specs = read_specs(argc, argv);
   static tovel::framework::AppHandle running;

@@ -9,15 +9,6 @@
 namespace tovel::framework {
 namespace {
 
-const InvokeKey& key() {
-  static const InvokeKey k = [] {
-    std::array<unsigned char, InvokeKey::byte_count> bytes{};
-    bytes.fill(0xAB);
-    return InvokeKey::from_bytes(bytes);
-  }();
-  return k;
-}
-
 const AccessTables& tables() {
   static const AccessTables t = [] {
     auto built = config::build_access_tables();
@@ -27,12 +18,10 @@ const AccessTables& tables() {
   return t;
 }
 
-ChannelMessage message(std::string command, std::string href, std::string k = std::string(key().text())) {
+ChannelMessage message(std::string command, std::string href) {
   ChannelMessage m;
-  m.key = std::move(k);
   m.command = std::move(command);
   m.href = std::move(href);
-  m.payload.body = nlohmann::json::object();
   return m;
 }
 
@@ -68,32 +57,25 @@ TEST(ChannelOrigin, SameSchemeHostAndPortForHttpHttpsAndTheBuiltInScheme) {
   }
 }
 
-TEST(CallAdmission, SenderMustHoldTheKeyAndShareTheShownOrigin) {
+TEST(CallAdmission, SenderMustShareTheShownOrigin) {
   struct Case {
-    std::string key;
     std::string href;
     std::string shown;
     std::string_view refusal;  // empty: admitted
   };
-  const std::string k(key().text());
-  std::string near = k;
-  near.back() = near.back() == '0' ? '1' : '0';
   for (const Case& c : std::initializer_list<Case>{
-           {k, "https://app.tovel.example/app/pos", "https://app.tovel.example/app/pos", ""},
-           {k, "https://app.tovel.example/other#x", "https://app.tovel.example/app/pos", ""},
-           // An iframe, or a script posting to the handler itself: no key.
-           {"", "https://app.tovel.example/app/pos", "https://app.tovel.example/app/pos", wrong_key_text},
-           {near, "https://app.tovel.example/app/pos", "https://app.tovel.example/app/pos", wrong_key_text},
+           {"https://app.tovel.example/app/pos", "https://app.tovel.example/app/pos", ""},
+           {"https://app.tovel.example/other#x", "https://app.tovel.example/app/pos", ""},
            // A document that is leaving while the web view shows the next address already.
-           {k, "https://elsewhere.test/", "https://app.tovel.example/app/pos", not_shown_page_text},
-           {k, "https://app.tovel.example/", "https://elsewhere.test/", not_shown_page_text},
+           {"https://elsewhere.test/", "https://app.tovel.example/app/pos", not_shown_page_text},
+           {"https://app.tovel.example/", "https://elsewhere.test/", not_shown_page_text},
            // A frame's own address is never the shown page's unless they share the origin.
-           {k, "https://a.tovel.example/", "https://app.tovel.example/", not_shown_page_text},
-           {k, "not a url", "https://app.tovel.example/", not_shown_page_text},
-           {k, "https://app.tovel.example/", "", not_shown_page_text},
-           {k, "about:blank", "about:blank", not_shown_page_text},
+           {"https://a.tovel.example/", "https://app.tovel.example/", not_shown_page_text},
+           {"not a url", "https://app.tovel.example/", not_shown_page_text},
+           {"https://app.tovel.example/", "", not_shown_page_text},
+           {"about:blank", "about:blank", not_shown_page_text},
        }) {
-    auto checked = check_sender(message("tts_stop", c.href, c.key), key(), c.shown);
+    auto checked = check_sender(message("tts_stop", c.href), c.shown);
     if (c.refusal.empty()) {
       ASSERT_TRUE(checked) << c.href << ": " << checked.error();
       EXPECT_EQ(checked->href(), url::parse_url(c.href)->href());
@@ -115,7 +97,8 @@ TEST(CallAdmission, AccessIsCheckedWithTheSendersTrueAddress) {
            {"tts_speak", "https://app.tovel.example/app/pos", "main", ""},
            {"tts_speak", "https://deep.sub.tovel.example/x?y#z", "private-1", ""},
            {"tts_speak", "tovel-shell://localhost/index.html", "main", "", true},
-           {"plugin:window|inner_size", "tovel-shell://localhost/index.html", "tovel-battle-", "", true},
+           {"plugin:window|inner_size", "tovel-shell://localhost/index.html", "tovel-battle-", "",
+            true},
            {"tts_speak", "https://app.tovel.example/", "tovel-game", acl},
            {"tts_speak", "http://app.tovel.example/", "main", acl},
            {"tts_speak", "https://app.tovel.example:8443/", "main", acl},
@@ -126,12 +109,15 @@ TEST(CallAdmission, AccessIsCheckedWithTheSendersTrueAddress) {
            {"plugin:window|set_size", "https://app.tovel.example/", "main",
             "Command plugin:window|set_size not allowed by ACL"},
        }) {
-    const ChannelCaller caller{.window_label = c.label, .webview_label = c.label, .shown_address = c.href};
-    auto admitted = admit_call(message(std::string(c.command), std::string(c.href)), caller, key(),
-                               tables(), builtin);
+    const ChannelCaller caller{
+        .window_label = c.label, .webview_label = c.label, .shown_address = c.href};
+    auto admitted =
+        admit_call(message(std::string(c.command), std::string(c.href)), caller, tables(), builtin);
     if (c.refusal.empty()) {
       ASSERT_TRUE(admitted) << c.command << " " << c.href << ": " << admitted.error();
       EXPECT_EQ(admitted->local, c.local) << c.href;
+      // The sender's address travels with the call, for every later decision about who called.
+      EXPECT_EQ(admitted->page.href(), url::parse_url(c.href)->href());
       EXPECT_TRUE(admitted->granted.kept.any()) << c.href;
     } else {
       ASSERT_FALSE(admitted) << c.command << " " << c.href;
@@ -141,14 +127,15 @@ TEST(CallAdmission, AccessIsCheckedWithTheSendersTrueAddress) {
 }
 
 TEST(CallAdmission, TheSenderCheckComesBeforeTheAccessCheck) {
-  // A call the tables would refuse anyway still gets the sender's refusal first, so that a frame
-  // without the key learns nothing about the tables.
-  const ChannelCaller caller{.window_label = "tovel-game", .webview_label = "tovel-game",
+  // A leaving document gets the sender's refusal even for a call the tables would refuse anyway,
+  // so that it learns nothing about the tables of the page that replaces it.
+  const ChannelCaller caller{.window_label = "tovel-game",
+                             .webview_label = "tovel-game",
                              .shown_address = "https://app.tovel.example/"};
-  auto forged = admit_call(message("no_such_command", "https://app.tovel.example/", "guess"), caller,
-                           key(), tables(), builtin);
-  ASSERT_FALSE(forged);
-  EXPECT_EQ(forged.error(), wrong_key_text);
+  auto leaving =
+      admit_call(message("no_such_command", "https://elsewhere.test/"), caller, tables(), builtin);
+  ASSERT_FALSE(leaving);
+  EXPECT_EQ(leaving.error(), not_shown_page_text);
 }
 
 }  // namespace

@@ -53,12 +53,16 @@ function test(name, body) {
   tests.push([name, body]);
 }
 
+// The native side compares the key before it reads anything else, so it must open the message.
+const KEY_FIELD = '{"k":"' + KEY + '",';
+
 test('an invoke posts one string with the key, the command, the address and the arguments', async () => {
   const p = page(() => 'onull');
   const got = await outcome(p.run(`__TOVEL_SHELL__.commands.invoke('tts_speak', {text: 'hi', rate: 1.5})`));
   assert.deepStrictEqual(got, {ok: null});
   assert.strictEqual(p.posted.length, 1);
   assert.strictEqual(typeof p.posted[0], 'string');
+  assert.ok(p.posted[0].startsWith(KEY_FIELD), p.posted[0]);
   assert.deepStrictEqual(JSON.parse(p.posted[0]),
                          {t: 'i', k: KEY, c: 'tts_speak', h: HREF, p: {text: 'hi', rate: 1.5}});
   await p.run(`__TOVEL_SHELL__.commands.invoke('tts_stop')`);
@@ -111,6 +115,7 @@ test('raw bodies travel as one character per byte, exactly the viewed bytes', as
       await __TOVEL_SHELL__.commands.invoke('c', new DataView(bytes.buffer, 1, 2));
       await __TOVEL_SHELL__.commands.invoke('d', new ArrayBuffer(0));
     })()`);
+  assert.ok(p.posted.every(([header]) => header.startsWith(KEY_FIELD)));
   const decoded = p.posted.map(([header, body]) => [JSON.parse(header), [...body].map((ch) => ch.charCodeAt(0))]);
   assert.deepStrictEqual(decoded[0][0], {t: 'i', k: KEY, c: 'a', h: HREF});
   assert.deepStrictEqual(decoded[0][1], Array.from({length: 258}, (_, i) => i & 255));
@@ -194,6 +199,7 @@ test('events arrive through the wait message only, to the listeners of their nam
   await p.run(`__TOVEL_SHELL__.events.listen('b', function (e) { got.push(e); })`);
   assert.deepStrictEqual(JSON.parse(p.posted[0]), {t: 'i', k: KEY, c: 'plugin:event|listen', h: HREF, p: {event: 'a', id: id}});
   assert.deepStrictEqual(JSON.parse(p.posted[1]), {t: 'e', k: KEY, h: HREF});
+  assert.ok(p.posted[1].startsWith(KEY_FIELD), p.posted[1]);
   release('o[{"event":"a","payload":{"n":1}},{"event":"c","payload":2}]');
   await new Promise((resolve) => setImmediate(resolve));
   assert.deepStrictEqual(JSON.parse(JSON.stringify(p.run('got'))), [{event: 'a', id: id, payload: {n: 1}}]);

@@ -9,6 +9,11 @@
 // view shows right now; the access check then runs with that address. So an iframe (no key), a
 // script posting to the handler itself (no key), and a document that is leaving while the web
 // view already shows the next address (another origin) never pass as the shown page.
+//
+// Who called is decided here, once, when the call arrives: the admitted call carries the
+// sender's address to its command, which may run much later on a worker. By then the web view
+// may show another page; judging the caller by what it shows then would let a page that
+// navigates away right after its call pass as the page it navigated to.
 #include "ipc_channel.h"
 
 #include <gtk/gtk.h>
@@ -23,6 +28,7 @@
 #include "app_state.h"
 #include "gobject_ptr.h"
 #include "script_reply.h"
+#include "script_text.h"
 #include "tovel/framework/call_admission.h"
 #include "tovel/framework/command_key.h"
 #include "tovel/framework/context_arg_texts.h"
@@ -52,6 +58,7 @@ struct Channel {
   std::set<std::string, std::less<>> builtin_paths;
   std::weak_ptr<App> app;
   std::atomic<PageId> next_page{1};
+  ScriptPrefixReader prefix_reader;  // main thread only
 };
 
 // How emit_to_page finds the channel from an application handle.
@@ -78,48 +85,37 @@ struct PageState {
 };
 
 std::string version_text(const SemanticVersion& v) {
-  std::string text = std::to_string(v.major) + "." + std::to_string(v.minor) + "." +
-                     std::to_string(v.patch);
+  std::string text =
+      std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch);
   if (!v.pre_release.empty()) text += "-" + v.pre_release;
   if (!v.build_metadata.empty()) text += "+" + v.build_metadata;
   return text;
 }
 
-std::string value_text(JSCValue* value) {
-  GBytes* bytes = jsc_value_to_string_as_bytes(value);
-  gsize size = 0;
-  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-  std::string text(data != nullptr ? data : "", size);
-  g_bytes_unref(bytes);
-  return text;
+// The two shapes the interface posts: a header text alone, or [header text, bytes], where the
+// bytes come as a string of one character from U+0000 to U+00FF per byte. This looks at the
+// shape only and hands out the header; nothing else of the message is touched before the
+// header has passed the key.
+GObjectPtr<JSCValue> posted_header(JSCValue* value) {
+  if (jsc_value_is_string(value)) return GObjectPtr<JSCValue>(JSC_VALUE(g_object_ref(value)));
+  if (!jsc_value_is_array(value)) return {};
+  GObjectPtr<JSCValue> length(jsc_value_object_get_property(value, "length"));
+  if (!jsc_value_is_number(length.get()) || jsc_value_to_double(length.get()) != 2) return {};
+  GObjectPtr<JSCValue> header(jsc_value_object_get_property_at_index(value, 0));
+  if (!jsc_value_is_string(header.get())) return {};
+  return header;
 }
 
-// The two shapes the interface sends: a header text alone, or [header text, bytes], where the
-// bytes come as a string of one character from U+0000 to U+00FF per byte.
-struct PostedMessage {
-  std::string header;
-  std::optional<std::vector<std::uint8_t>> raw_body;
-};
-
-std::optional<PostedMessage> read_posted(JSCValue* value) {
-  if (jsc_value_is_string(value)) return PostedMessage{value_text(value), std::nullopt};
-  if (!jsc_value_is_array(value)) return std::nullopt;
-  GObjectPtr<JSCValue> length(jsc_value_object_get_property(value, "length"));
-  if (!jsc_value_is_number(length.get()) || jsc_value_to_int32(length.get()) != 2) {
-    return std::nullopt;
-  }
-  GObjectPtr<JSCValue> header(jsc_value_object_get_property_at_index(value, 0));
+// The bytes of a raw-body message, once the call has been admitted.
+std::optional<RawBody> posted_body(JSCValue* value) {
   GObjectPtr<JSCValue> body(jsc_value_object_get_property_at_index(value, 1));
-  if (!jsc_value_is_string(header.get()) || !jsc_value_is_string(body.get())) {
-    return std::nullopt;
-  }
-  auto bytes = decode_byte_string(value_text(body.get()));
-  if (!bytes) return std::nullopt;
-  return PostedMessage{value_text(header.get()), std::move(bytes)};
+  if (!jsc_value_is_string(body.get())) return std::nullopt;
+  return decode_byte_string(ScriptText(body.get()).view());
 }
 
 bool is_builtin_page(const Channel& channel, const url::Url& page) {
-  return page.scheme() == shell_scheme && page.host() == std::optional<std::string_view>("localhost") &&
+  return page.scheme() == shell_scheme &&
+         page.host() == std::optional<std::string_view>("localhost") &&
          channel.builtin_paths.contains(page.pathname());
 }
 
@@ -128,17 +124,17 @@ void answer(Resolver resolver, std::string_view failure) {
 }
 
 void route(App& app, const std::shared_ptr<App>& app_ptr, Channel& channel, PageState& state,
-           ChannelMessage message, const std::optional<WebviewWindow>& window,
-           Resolver resolver) {
+           std::string command, InvokePayload payload, url::Url caller_page,
+           const std::optional<WebviewWindow>& window, Resolver resolver) {
   const std::string_view label = window ? std::string_view(window->label()) : std::string_view();
-  if (plugin_key(message.command)) {
-    resolve_invoke(std::move(resolver),
-                   channel.plugins.call(message.command, message.payload, state.page, label));
+  if (plugin_key(command)) {
+    resolve_invoke(std::move(resolver), channel.plugins.call(command, payload, state.page, label));
     return;
   }
-  Invoke call{.command = std::move(message.command),
-              .payload = std::move(message.payload),
+  Invoke call{.command = std::move(command),
+              .payload = std::move(payload),
               .window = window,
+              .caller_page = std::move(caller_page),
               .app = AppHandle{app_ptr},
               .resolver = std::move(resolver)};
   const CommandHandler& handler = app.command_handler;
@@ -155,11 +151,24 @@ void receive(PageState& state, JSCValue* value, WebKitScriptMessageReply* reply)
   std::shared_ptr<App> app = channel.app.lock();
   if (!app || app->cleaned_up) return answer(std::move(resolver), "ipc: the application has ended");
 
-  auto posted = read_posted(value);
-  if (!posted) return answer(std::move(resolver), malformed_message_text);
-  std::optional<std::span<const std::uint8_t>> raw;
-  if (posted->raw_body) raw = std::span<const std::uint8_t>(*posted->raw_body);
-  auto message = parse_channel_message(posted->header, raw);
+  // The key before anything else, on the opening of the header alone: a frame without the key
+  // gets its refusal, whatever it posted, and the shell has built nothing from it.
+  const GObjectPtr<JSCValue> header_value = posted_header(value);
+  if (!header_value) return answer(std::move(resolver), wrong_key_text);
+  {
+    const GObjectPtr<JSCValue> opening =
+        channel.prefix_reader.prefix(header_value.get(), invoke_key_field_size);
+    if (!opening) return answer(std::move(resolver), wrong_key_text);
+    auto opens_with_key = check_invoke_key(ScriptText(opening.get()).view(), channel.key);
+    if (!opens_with_key) return answer(std::move(resolver), opens_with_key.error());
+  }
+  // The whole header opens with the opening just checked.
+  const ScriptText header(header_value.get());
+  auto keyed = check_invoke_key(header.view(), channel.key);
+  if (!keyed) return answer(std::move(resolver), keyed.error());
+
+  auto message = parse_channel_message(
+      *keyed, jsc_value_is_array(value) ? PostedForm::header_and_bytes : PostedForm::header_only);
   if (!message) return answer(std::move(resolver), message.error());
 
   const std::optional<WebviewWindow> window = webview_window_for(state.webview);
@@ -172,16 +181,25 @@ void receive(PageState& state, JSCValue* value, WebKitScriptMessageReply* reply)
 
   if (message->type == MessageType::wait_for_events) {
     // Waiting delivers only events of listeners that the access check let the page register.
-    auto sender = check_sender(*message, channel.key, caller.shown_address);
+    auto sender = check_sender(*message, caller.shown_address);
     if (!sender) return answer(std::move(resolver), sender.error());
     channel.hub.wait(state.page, std::move(resolver));
     return;
   }
 
-  auto admitted = admit_call(*message, caller, channel.key, app->context.access_tables,
+  auto admitted = admit_call(*message, caller, app->context.access_tables,
                              [&](const url::Url& page) { return is_builtin_page(channel, page); });
   if (!admitted) return answer(std::move(resolver), admitted.error());
-  route(*app, app, channel, state, *std::move(message), window, std::move(resolver));
+  // Only now, for a call that may run, are its arguments read.
+  std::optional<RawBody> raw;
+  if (message->raw_body) {
+    raw = posted_body(value);
+    if (!raw) return answer(std::move(resolver), malformed_message_text);
+  }
+  auto payload = read_arguments(*message, std::move(raw));
+  if (!payload) return answer(std::move(resolver), payload.error());
+  route(*app, app, channel, state, std::move(message->command), *std::move(payload),
+        std::move(admitted->page), window, std::move(resolver));
 }
 
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
@@ -219,8 +237,7 @@ void attach(const std::shared_ptr<Channel>& channel, WebKitWebView* webview,
       g_signal_connect(manager, "script-message-with-reply-received::tovelShell",
                        G_CALLBACK(on_script_message), state);
   g_signal_connect(webview, "load-changed", G_CALLBACK(on_load_changed), state);
-  g_signal_connect(webview, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
-                   state);
+  g_signal_connect(webview, "web-process-terminated", G_CALLBACK(on_web_process_terminated), state);
   g_object_set_data_full(G_OBJECT(webview), page_state_key, state,
                          [](gpointer p) { delete static_cast<PageState*>(p); });
 }
@@ -258,7 +275,8 @@ Result<void> install_ipc_channel(App& app, const AppHandle& handle) {
                                   .version = version_text(app.context.identity.version),
                                   .identifier = app.context.config.identifier,
                               }));
-  channel->plugins.add("event", event_plugin(channel->hub, [weak = channel->app](std::string_view label) {
+  channel->plugins.add("event",
+                       event_plugin(channel->hub, [weak = channel->app](std::string_view label) {
                          return pages_of_window(weak, label);
                        }));
   channel->plugins.add("window", window_plugin(handle.app));
@@ -266,10 +284,9 @@ Result<void> install_ipc_channel(App& app, const AppHandle& handle) {
   if (!register_managed_state(handle, ChannelHandle{channel})) {
     return fail("ipc: the channel is installed already");
   }
-  add_webview_created_hook(handle, [channel](const WebviewWindow&, WebKitWebView* webview,
-                                             WebKitUserContentManager* manager) {
-    attach(channel, webview, manager);
-  });
+  add_webview_created_hook(
+      handle, [channel](const WebviewWindow&, WebKitWebView* webview,
+                        WebKitUserContentManager* manager) { attach(channel, webview, manager); });
   return {};
 }
 

@@ -1,5 +1,7 @@
-// Everything a page call must pass before any command code runs: the invoke key, the sender's
-// origin against the page the web view shows, and the access check.
+// Everything a page call must pass, after its invoke key, before any command code runs: the
+// sender's origin against the page the web view shows, and the access check. Both are decided
+// here, once, from the sender; the admitted call carries the sender's address on to whatever
+// else must judge who called.
 #pragma once
 
 #include <expected>
@@ -10,7 +12,6 @@
 #include "tovel/framework/access_check.h"
 #include "tovel/framework/access_tables.h"
 #include "tovel/framework/channel_message.h"
-#include "tovel/framework/invoke_key.h"
 #include "tovel/framework/window_settings.h"
 #include "tovel/url/url.h"
 
@@ -29,12 +30,11 @@ struct ChannelCaller {
   std::string_view shown_address;
 };
 
-// Checks that the message carries the key and that its sender's address shares the origin of
-// the shown page; returns the sender's parsed address. A frame without the key (any iframe, any
-// script posting to the handler itself) fails the first test; a document that is leaving or not
-// yet shown (a call made while the web view navigates) fails the second.
+// Checks that the sender's address shares the origin of the shown page; returns the sender's
+// parsed address. A document that is leaving or not yet shown (a call made while the web view
+// navigates) fails. The message has passed the invoke key already (check_invoke_key), which
+// keeps out every iframe and every script posting to the handler itself.
 [[nodiscard]] std::expected<url::Url, std::string> check_sender(const ChannelMessage& message,
-                                                                const InvokeKey& key,
                                                                 std::string_view shown_address);
 
 // A call that may run: who sent it, from where, and the grants that let it through.
@@ -50,7 +50,7 @@ using BuiltinPageTest = std::function<bool(const url::Url&)>;
 // The sender check, then the access check with the sender's true address. Refusals are the texts
 // the page gets.
 [[nodiscard]] std::expected<AdmittedCall, std::string> admit_call(
-    const ChannelMessage& message, const ChannelCaller& caller, const InvokeKey& key,
-    const AccessTables& tables, const BuiltinPageTest& is_builtin_page);
+    const ChannelMessage& message, const ChannelCaller& caller, const AccessTables& tables,
+    const BuiltinPageTest& is_builtin_page);
 
 }  // namespace tovel::framework

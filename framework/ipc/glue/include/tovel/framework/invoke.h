@@ -12,6 +12,7 @@
 #include "tovel/framework/invoke_payload.h"
 #include "tovel/framework/resolver.h"
 #include "tovel/framework/window.h"
+#include "tovel/url/url.h"
 
 namespace tovel::framework {
 
@@ -23,6 +24,11 @@ struct Invoke {
   InvokePayload payload;
   // The window whose web view sent the call; none when the web view is not part of a window.
   std::optional<WebviewWindow> window;
+  // The document that sent the call, as the channel verified it when it admitted the call: its
+  // own address, which shared the origin of the page the web view showed at that moment. Every
+  // decision about who called reads this, never the web view's address at a later moment, when
+  // the window may show another page already. None for a call that came from elsewhere.
+  std::optional<tovel::url::Url> caller_page;
   AppHandle app;
   Resolver resolver{nullptr};
 };

@@ -1,0 +1,35 @@
+#include "script_text.h"
+
+namespace tovel::framework::detail {
+
+ScriptText::ScriptText(JSCValue* string) : bytes_(jsc_value_to_string_as_bytes(string)) {}
+
+ScriptText::~ScriptText() {
+  if (bytes_ != nullptr) g_bytes_unref(bytes_);
+}
+
+std::string_view ScriptText::view() const {
+  if (bytes_ == nullptr) return {};
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes_, &size));
+  return data != nullptr ? std::string_view(data, size) : std::string_view();
+}
+
+GObjectPtr<JSCValue> ScriptPrefixReader::prefix(JSCValue* string, std::size_t count) {
+  if (!jsc_value_is_string(string)) return {};
+  JSCContext* context = jsc_value_get_context(string);
+  if (context != context_.get()) {
+    slice_ = GObjectPtr<JSCValue>();
+    context_ = GObjectPtr<JSCContext>(JSC_CONTEXT(g_object_ref(context)));
+    // Runs in the native side's own script context, which no page can reach or change.
+    slice_ = GObjectPtr<JSCValue>(
+        jsc_context_evaluate(context, "(function (s, n) { return s.slice(0, n); })", -1));
+  }
+  if (!slice_ || !jsc_value_is_function(slice_.get())) return {};
+  GObjectPtr<JSCValue> cut(jsc_value_function_call(
+      slice_.get(), JSC_TYPE_VALUE, string, G_TYPE_UINT, static_cast<guint>(count), G_TYPE_NONE));
+  if (!cut || !jsc_value_is_string(cut.get())) return {};
+  return cut;
+}
+
+}  // namespace tovel::framework::detail
