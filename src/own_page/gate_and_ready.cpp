@@ -19,7 +19,7 @@ void answer_null(framework::Invoke& call) {
 void tovel_gate_open(framework::Invoke call) {
   auto window = framework::calling_webview_window(call);
   if (!window) return fail_with(call, framework::framework_error_text(window.error()));
-  if (!is_own_page(*window)) return fail_with(call, std::string(gate_refusal_text));
+  if (!is_own_page(call)) return fail_with(call, std::string(gate_refusal_text));
   // Only shown: the page asked for no focus, size or position change.
   if (auto shown = framework::window_show(*window); !shown) {
     return fail_with(call, framework::framework_error_text(shown.error()));
@@ -30,7 +30,7 @@ void tovel_gate_open(framework::Invoke call) {
 void tovel_app_ready(framework::Invoke call) {
   auto window = framework::calling_webview_window(call);
   if (!window) return fail_with(call, framework::framework_error_text(window.error()));
-  if (!is_own_page(*window)) return fail_with(call, std::string(ready_refusal_text));
+  if (!is_own_page(call)) return fail_with(call, std::string(ready_refusal_text));
   answer_null(call);
 }
 

@@ -2,22 +2,25 @@
 // main window.
 #pragma once
 
+#include <tovel/framework/invoke.h>
+#include <tovel/url/url.h>
+
 #include <optional>
 #include <string_view>
 
-#include <tovel/framework/window.h>
-#include <tovel/url/url.h>
-
 namespace tovel {
 
-// The rule on what is known of the caller: the address its web view shows (none when there is
-// no usable address) and the label of its window. True only for an https address on the host of
-// the built-in panel address, in the window labelled "main"; the port, path, query and fragment
-// do not matter.
-[[nodiscard]] bool own_page_rule(const std::optional<url::Url>& shown, std::string_view window_label);
+// The rule on what is known of the caller: the address of the document that sent the call
+// (none when there is no usable address) and the label of its window. True only for an https
+// address on the host of the built-in panel address, in the window labelled "main"; the port,
+// path, query and fragment do not matter.
+[[nodiscard]] bool own_page_rule(const std::optional<url::Url>& caller,
+                                 std::string_view window_label);
 
-// The rule for a calling window; every problem (a closed window, an address that does not
-// parse) gives false. Any thread.
-[[nodiscard]] bool is_own_page(const framework::WebviewWindow& window);
+// The rule for a call, judged by the sender the channel admitted it from, never by what its web
+// view shows when the command gets to ask: a page that navigates the window to the panel right
+// after its call is still the page that called. Every problem (no window, no sender address)
+// gives false. Any thread.
+[[nodiscard]] bool is_own_page(const framework::Invoke& call);
 
 }  // namespace tovel

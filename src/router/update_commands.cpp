@@ -27,7 +27,7 @@ std::expected<update::DownloadSlot*, std::string> own_page_slot(const framework:
                                                                 std::string_view command) {
   auto window = framework::calling_webview_window(call);
   if (!window) return std::unexpected(framework::framework_error_text(window.error()));
-  if (!is_own_page(*window)) return std::unexpected(std::string(update::texts::not_own_page));
+  if (!is_own_page(call)) return std::unexpected(std::string(update::texts::not_own_page));
   auto* slot = framework::managed_state<update::DownloadSlot>(call.app);
   if (slot == nullptr) return std::unexpected(framework::missing_state_text("slot", command));
   return slot;

@@ -66,7 +66,7 @@ void store_shared_record_command(fw::Invoke call, std::string_view key, Task tas
   // from any page.
   auto value = fw::command_arg<std::string>(call.payload, call.command, key);
   if (!value) return reject(call, value.error());
-  if (!is_own_page(*window)) return reject(call, not_own_page);
+  if (!is_own_page(call)) return reject(call, not_own_page);
   if (!lib::shared_signin_enabled()) return answer_json(call, false);
   auto done = run_blocking([value = std::move(*value), directory = lib::signin_dir(), task] {
     return task(value, directory);
@@ -86,7 +86,7 @@ std::expected<bool, std::string> run_signin_forget() {
 void signin_state_command(fw::Invoke call) {
   const auto window = fw::calling_webview_window(call);
   if (!window) return reject(call, fw::framework_error_text(window.error()));
-  if (!is_own_page(*window)) return reject(call, not_own_page);
+  if (!is_own_page(call)) return reject(call, not_own_page);
   bool signed_in = false;
   if (lib::shared_signin_enabled()) {
     // A store that cannot be read leaves nothing to sign in with; its error text stays here.
@@ -113,7 +113,7 @@ void signin_forget_command(fw::Invoke call) {
 void signin_forget_here_command(fw::Invoke call) {
   const auto window = fw::calling_webview_window(call);
   if (!window) return reject(call, fw::framework_error_text(window.error()));
-  if (!is_own_page(*window)) return reject(call, not_own_page);
+  if (!is_own_page(call)) return reject(call, not_own_page);
   const auto removed = run_signin_forget();
   if (!removed) return reject(call, removed.error());
 

@@ -4,8 +4,11 @@ path and failure word, who may call them, what they leave in the secret store,
 what they ask of the site, and what becomes of the calling page."""
 
 import json
+import os
+import tempfile
 import time
 import unittest
+from urllib.parse import urlencode
 
 from signin_e2e import (PANEL_URL, PREFIX, REFRESH_TOKEN, SESSION_REFRESH, SESSION_USER, TICKET, WATCHER_LINE,
                         SigninCase, record_text, signin_lines)
@@ -195,6 +198,59 @@ class ForeignCallers(CommandCase):
 
 
 APP_PROBE_BATTLE = "https://app.tovel.example/app/pos?who=battle"
+AFTER_RACE = "https://app.tovel.example/app/pos?who=after"
+
+
+class NavigationRace(CommandCase):
+    """A page on a sub-domain of the maker's domain, in the main window, sends a command that only
+    the application's own page may use, behind a backlog of large calls, and at once navigates the
+    window to the application host. The command must judge the page that sent it, not the one
+    the window shows by the time the command's work begins."""
+
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="race-tmp-", dir=self.env.dir)
+        self.shell_extra_env = {"TMPDIR": self.tmp}
+        super().setUp()
+
+    def race(self, command, args):
+        after = time.time()
+        url = "https://sub.tovel.example/race.html?" + urlencode(
+            {"cmd": command, "args": json.dumps(args), "to": AFTER_RACE})
+        self.assertTrue(self.probe("go", url=url)["ok"])
+        self.wait_for_report(lambda r: r["body"].get("kind") == "race-start" and r["host"] == "sub.tovel.example"
+                             and r["t"] > after, what="the racing page")
+        self.wait_for_probe(after, who="after", what="the application page that the race navigated to")
+        # A mint of the own page's takes the device lock, so it ends only after any sign-in work
+        # that the racing call could have started.
+        self.assertEqual(self.invoke("tovel_signin_mint", {"access": "page-access-token-1"}, who="after")["value"],
+                         True)
+
+    def back_to_start(self):
+        after = time.time()
+        self.assertTrue(self.probe("go", who="after", url=START)["ok"])
+        self.wait_for_probe(after, what="the main window back on its start page")
+
+    def test_mint_from_a_page_that_navigates_away_is_refused(self):
+        self.secrets.append("ATTACKER-ACCESS-TOKEN")
+        for attempt in range(2):
+            with self.subTest(attempt=attempt):
+                self.race("tovel_signin_mint", {"access": "ATTACKER-ACCESS-TOKEN"})
+                self.assertEqual([c["headers"]["authorization"] for c in self.api_calls("/api/sso/ticket")],
+                                 ["Bearer page-access-token-1"])
+                self._api_mark = len(self._api_record())
+                self.back_to_start()
+        self.assertEqual(signin_lines(self.shell.stderr()).count(PREFIX + "mint: shared record written\n"), 2)
+
+    def test_forget_here_and_update_from_a_page_that_navigates_away_are_refused(self):
+        self.store_record(record_text())
+        self.race("tovel_signin_forget_here", {})
+        self.assertEqual(self.api_calls("/api/auth/logout"), [])
+        self.assertIsNone(self.marker())
+        self.assertNotIn(CLEARS_NOW, self.shell.stderr())
+
+        self.back_to_start()
+        self.race("tovel_update_begin", {"filename": "race-installer.deb", "total": 4})
+        self.assertFalse(os.path.exists(os.path.join(self.tmp, "tovel-update", "race-installer.deb")))
 
 
 class SharingOff(CommandCase):
