@@ -6,22 +6,38 @@
 namespace tovel {
 namespace {
 
-bool page_is_on_host(WebKitWebView* webview, const std::optional<std::string>& allowed_host) {
-  const char* uri = webkit_web_view_get_uri(webview);
-  if (uri == nullptr || !allowed_host) return false;
+// What the handler judges a request by. The web view's own address moves to the next page as
+// soon as a load the shell starts begins, while the page it replaces still runs, and may still
+// ask, until the next one commits; judged by that address, a page on its way out would be
+// granted what only the application host's pages may have. So the handler keeps the host of the
+// document that was last committed, the one whose scripts can ask.
+struct PermissionState {
+  std::optional<std::string> allowed_host;
+  std::optional<std::string> document_host;
+};
+
+std::optional<std::string> host_of(const char* uri) {
+  if (uri == nullptr) return std::nullopt;
   auto page = url::parse_url(uri);
-  if (!page) return false;
-  std::optional<std::string> host = url::url_host(*page);
-  return host && *host == *allowed_host;
+  if (!page) return std::nullopt;
+  return url::url_host(*page);
 }
 
-gboolean on_permission_request(WebKitWebView* webview, WebKitPermissionRequest* request,
-                               gpointer data) {
-  const auto& allowed_host = *static_cast<std::optional<std::string>*>(data);
+void on_load_changed(WebKitWebView* webview, WebKitLoadEvent event, gpointer data) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  static_cast<PermissionState*>(data)->document_host = host_of(webkit_web_view_get_uri(webview));
+}
+
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+  static_cast<PermissionState*>(data)->document_host.reset();
+}
+
+gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer data) {
+  const auto& state = *static_cast<PermissionState*>(data);
   const GType type = G_OBJECT_TYPE(request);
   const bool wanted_kind = g_type_is_a(type, webkit_geolocation_permission_request_get_type()) ||
                            g_type_is_a(type, webkit_user_media_permission_request_get_type());
-  if (wanted_kind && page_is_on_host(webview, allowed_host)) {
+  if (wanted_kind && state.allowed_host && state.document_host == state.allowed_host) {
     webkit_permission_request_allow(request);
   } else {
     webkit_permission_request_deny(request);
@@ -40,10 +56,18 @@ void enable_media_settings(WebKitWebView* webview) {
 }
 
 void connect_permission_request(WebKitWebView* webview, std::optional<std::string> allowed_host) {
+  auto* state = new PermissionState{.allowed_host = std::move(allowed_host), .document_host = {}};
+  // Connected while the first load is on its way, nothing is committed yet; otherwise the page
+  // shown is the committed one.
+  if (!webkit_web_view_is_loading(webview)) {
+    state->document_host = host_of(webkit_web_view_get_uri(webview));
+  }
+  // The three handlers go with the web view; the last one owns the state.
+  g_signal_connect(webview, "load-changed", G_CALLBACK(on_load_changed), state);
+  g_signal_connect(webview, "web-process-terminated", G_CALLBACK(on_web_process_terminated), state);
   g_signal_connect_data(
-      webview, "permission-request", G_CALLBACK(on_permission_request),
-      new std::optional<std::string>(std::move(allowed_host)),
-      [](gpointer data, GClosure*) { delete static_cast<std::optional<std::string>*>(data); },
+      webview, "permission-request", G_CALLBACK(on_permission_request), state,
+      [](gpointer data, GClosure*) { delete static_cast<PermissionState*>(data); },
       GConnectFlags{});
 }
 
