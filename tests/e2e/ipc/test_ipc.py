@@ -218,18 +218,17 @@ class HostilePageTest(IpcTestCase):
                     self.report_of("ipc-watching", what="the watching window")
                     self.report_of("ipc-leaving", what="the leaving page's first calls")
                     proc.popen.send_signal(signal.SIGUSR1)
-                slow = self.wait_for_request(lambda r: r["path"] == "/ipc/slow.html",
-                                             what="the navigation to the slow page")
+                self.wait_for_request(lambda r: r["path"] == "/ipc/slow.html", what="the navigation to the slow page")
                 if who == "page":
-                    # The leaving page runs on until the new page commits: let it call a while.
-                    during = []
-
-                    def later_rounds(r):
-                        if r["body"].get("kind") == "ipc-leaving" and r["t"] > slow["t"]:
-                            during.append(r)
-                        return len(during) >= 3
-
-                    self.wait_for_report(later_rounds, what="calls of the leaving page during the navigation")
+                    # The page sends its second round at once after it asked to leave, so those
+                    # calls are on their way while the navigation begins. Nothing later of the
+                    # leaving page reaches the shell (seen here: the engine delivers none of its
+                    # further messages once the navigation is under way), so that round is the one
+                    # to wait for; its report may reach the site just before or just after the
+                    # navigation's own request.
+                    self.wait_for_report(lambda r: r["body"].get("kind") == "ipc-leaving"
+                                         and r["body"]["data"]["round"] >= 2,
+                                         what="the calls the leaving page sent as it left")
                 with open(release, "w"):
                     pass
                 arrived = self.report_of("ipc-remote", host=APP, what="the application page after the navigation")
