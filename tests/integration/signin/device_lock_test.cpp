@@ -73,6 +73,21 @@ TEST_F(DeviceLockTest, HeldWhileTheGuardLivesAndRemovedAfter) {
   EXPECT_FALSE(fs::exists(lock_file));
 }
 
+TEST_F(DeviceLockTest, TheSameDirectoryHoweverItIsWritten) {
+  fs::create_directories(dir);
+  const fs::path inside_a_link = temp.path() / "via";
+  fs::create_directory_symlink(temp.path(), inside_a_link);
+  for (const std::string& spelling :
+       {dir.string() + "/", dir.string() + "/./", (inside_a_link / dir.filename()).string(),
+        (dir / "sub" / "..").string()}) {
+    SCOPED_TRACE(spelling);
+    fs::create_directories(dir / "sub");
+    auto lock = acquire_device_lock(spelling, 0s);
+    ASSERT_TRUE(lock) << lock.error().detail;
+    EXPECT_TRUE(fs::exists(lock_file)) << "a link further up the path is followed as usual";
+  }
+}
+
 TEST_F(DeviceLockTest, MakesMissingParents) {
   const fs::path deep = temp.path() / "a" / "b" / "c";
   auto lock = acquire_device_lock(deep, 0s);
@@ -155,11 +170,16 @@ TEST_F(DeviceLockTest, RefusesAnUnsafeDirectory) {
   fs::create_directories(elsewhere);
   const mode_t elsewhere_mode = mode_of(elsewhere);
   fs::create_directory_symlink(elsewhere, dir);
-  auto linked = acquire_device_lock(dir, 0s);
-  ASSERT_FALSE(linked);
-  EXPECT_EQ(linked.error().kind, LockFailureKind::error);
-  EXPECT_FALSE(fs::exists(elsewhere / "device.lock"));
-  EXPECT_EQ(mode_of(elsewhere), elsewhere_mode) << "the link's target was changed";
+  // However the link is written: a trailing slash or "." makes the system follow it.
+  for (const char* spelling : {"", "/", "//", "/.", "/./", "/./."}) {
+    SCOPED_TRACE(std::string("the link written as dir") + spelling);
+    auto linked = acquire_device_lock(dir.string() + spelling, 0s);
+    ASSERT_FALSE(linked);
+    EXPECT_EQ(linked.error().kind, LockFailureKind::error);
+    EXPECT_EQ(linked.error().detail, "device directory is a symbolic link");
+    EXPECT_FALSE(fs::exists(elsewhere / "device.lock"));
+    EXPECT_EQ(mode_of(elsewhere), elsewhere_mode) << "the link's target was changed";
+  }
 
   fs::remove(dir);
   fs::create_directories(dir);
