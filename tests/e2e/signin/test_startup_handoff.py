@@ -57,11 +57,16 @@ class StartupHandoff(SigninCase):
 
     def test_failures_open_the_start_address(self):
         short_refresh = {"json": {"token": REFRESHED_ACCESS, "refreshToken": "too-short"}}
+        # A whole, good reply followed by a NUL byte and garbage.
+        nul_then_garbage = {"body": json.dumps({"token": REFRESHED_ACCESS, "refreshToken": RENEWED_REFRESH})
+                            + "\u0000garbage"}
         cases = [
             # name, API answers, outcome word, what the store holds afterwards
             ("refresh refused", {"/api/auth/refresh": {"status": 401}}, "refused", None),
             ("refresh server error", {"/api/auth/refresh": {"status": 500}}, "offline", "old"),
             ("refresh without refreshToken", {"/api/auth/refresh": {"json": {"token": "x"}}}, "offline", "old"),
+            ("refresh reply with bytes after its JSON value", {"/api/auth/refresh": nul_then_garbage}, "offline",
+             "old"),
             ("renewed token too short for a record", {"/api/auth/refresh": short_refresh}, "no-vault", "old"),
             ("ticket refused", {"/api/sso/ticket": {"status": 403}}, "refused", None),
             ("ticket server error", {"/api/sso/ticket": {"status": 500}}, "offline", "renewed"),
