@@ -123,5 +123,44 @@ class StartupHandoff(SigninCase):
         return os.path.exists(os.path.join(self.signin_dir, "device.lock"))
 
 
+class SlowSiteHandoff(SigninCase):
+    """A slow but working site keeps the hand-off under the device lock for longer than the 20 s
+    after which a lock file counts as abandoned. The hand-off must keep its lock all the same: a
+    sign-out run meanwhile would otherwise be undone when the hand-off stores its renewed record.
+    (This case is slow by its nature: it waits out the 20 s rule.)"""
+
+    # Each reply just inside the client's 8 s to the headers and 8 s more for the body: the two
+    # calls keep the lock for about 28 s.
+    SLOW = {"behaviour": "slow", "headers_seconds": 7, "body_seconds": 7}
+    STALE_AFTER = 20  # seconds: the age at which other processes take a lock file for abandoned
+
+    def test_sign_out_meanwhile_is_busy_and_nothing_overlaps(self):
+        self.store_record(record_text())
+        self.api_answers({"/api/auth/refresh": self.SLOW, "/api/sso/ticket": self.SLOW})
+        shell = self.start_shell()
+
+        lock_path = os.path.join(self.signin_dir, "device.lock")
+        deadline = time.monotonic() + 30
+        while not os.path.exists(lock_path):
+            self.assertLess(time.monotonic(), deadline, "the hand-off never took the device lock")
+            time.sleep(0.01)  # polls for the lock file until the bound
+        taken_at = os.stat(lock_path).st_mtime
+        # Start the sign-out when the hand-off's lock file would count as abandoned by its age.
+        time.sleep(max(0.0, taken_at + self.STALE_AFTER + 0.5 - time.time()))
+        self.assertTrue(os.path.exists(lock_path), "the hand-off gave the lock up early")
+
+        result = self.run_cli("--tovel-signout")
+        # The hand-off was still at work under its lock the whole time the sign-out ran.
+        self.assertNotIn("start:", shell.stderr(), "the hand-off ended before the sign-out did")
+        self.assertEqual(result, (2, "", "shared sign-in: sign-out failed (busy)\n"))
+
+        shell.wait_for_output(r"\[tovel-signin\] start: ", timeout=30)
+        self.assertEqual(signin_lines(shell.stderr()), [HANDOFF])
+        self.assertEqual(self.api_calls("/api/auth/logout"), [], "the sign-out reached the site")
+        self.assertIsNone(self.marker(), "the sign-out wrote its marker")
+        self.assertEqual(self.stored_json()["refresh_token"], RENEWED_REFRESH)
+        self.assertFalse(os.path.exists(lock_path))
+
+
 if __name__ == "__main__":
     unittest.main()

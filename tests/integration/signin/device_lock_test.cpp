@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "child_process.h"
@@ -148,6 +149,35 @@ TEST_F(DeviceLockTest, ReleaseLeavesASuccessorsFileAlone) {
   auto third = acquire_device_lock(dir, 0s);
   EXPECT_FALSE(third) << "the lock must still be held by the second holder";
   second->release();
+  EXPECT_FALSE(fs::exists(lock_file));
+}
+
+// Seconds since the file's last modification, by the wall clock as the stale rule reads it.
+double age_of(const fs::path& path) {
+  struct stat st {};
+  timespec now{};
+  if (::stat(path.c_str(), &st) != 0 || clock_gettime(CLOCK_REALTIME, &now) != 0) return -1;
+  return static_cast<double>(now.tv_sec - st.st_mtim.tv_sec) +
+         static_cast<double>(now.tv_nsec - st.st_mtim.tv_nsec) / 1e9;
+}
+
+// A holder whose work outlasts the 20 s stale rule (slow HTTPS calls) must not lose the lock
+// while it lives: its file is kept fresh, so another process never sees it as abandoned.
+TEST_F(DeviceLockTest, AHolderKeepsItsFileFresh) {
+  LockHolder holder(dir);
+  ASSERT_TRUE(holder.held());
+  // As if the holder had been at work for 10 s without a sign of life: the file must be
+  // brought up to date before it would turn stale, 10 s from now.
+  set_age(lock_file, 10s);
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (age_of(lock_file) > 2.0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(20ms);  // polls the file until the bound
+  }
+  EXPECT_LT(age_of(lock_file), 2.0) << "the holder's file was not refreshed in time";
+  auto second = acquire_device_lock(dir, 0s);
+  EXPECT_FALSE(second) << "a live holder's lock was taken";
+
+  EXPECT_EQ(holder.release(), 0);
   EXPECT_FALSE(fs::exists(lock_file));
 }
 
