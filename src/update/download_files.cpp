@@ -35,9 +35,10 @@ std::expected<DownloadFiles, std::string> create_download_file(UpdateFolder fold
   files.file.reset(
       ::openat(files.folder.get(), files.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   struct stat kept {};
-  if (!files.file || ::fstat(files.file.get(), &kept) != 0 || !is_the_file(files, kept)) {
-    return std::unexpected(std::string(texts::unsafe_update_folder));
+  if (!files.file || ::fstat(files.file.get(), &kept) != 0) {
+    return std::unexpected(process::system_error_text(errno));
   }
+  if (!is_the_file(files, kept)) return std::unexpected(std::string(texts::unsafe_update_folder));
   return files;
 }
 
