@@ -32,12 +32,21 @@ void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason
   static_cast<PermissionState*>(data)->document_host.reset();
 }
 
+// WebKit asks for the screen or a window with the same request type as for the camera and the
+// microphone. The page sees only what the till's camera and microphone give, never the screen.
+bool is_display_capture(WebKitPermissionRequest* request) {
+  return WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request) &&
+         webkit_user_media_permission_is_for_display_device(
+             WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request));
+}
+
 gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer data) {
   const auto& state = *static_cast<PermissionState*>(data);
   const GType type = G_OBJECT_TYPE(request);
   const bool wanted_kind = g_type_is_a(type, webkit_geolocation_permission_request_get_type()) ||
                            g_type_is_a(type, webkit_user_media_permission_request_get_type());
-  if (wanted_kind && state.allowed_host && state.document_host == state.allowed_host) {
+  if (wanted_kind && !is_display_capture(request) && state.allowed_host &&
+      state.document_host == state.allowed_host) {
     webkit_permission_request_allow(request);
   } else {
     webkit_permission_request_deny(request);

@@ -12,8 +12,8 @@ namespace tovel {
 void enable_media_settings(WebKitWebView* webview);
 
 // From now on, location and camera or microphone requests are granted while the page in the
-// web view's main frame, the one that asks, is on `allowed_host`; every other request is
-// refused. The user is never asked.
+// web view's main frame, the one that asks, is on `allowed_host`; every other request, screen or
+// window capture included, is refused. The user is never asked.
 void connect_permission_request(WebKitWebView* webview, std::optional<std::string> allowed_host);
 
 }  // namespace tovel

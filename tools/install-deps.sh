@@ -13,8 +13,9 @@ packages=(
   # tests: real window, real Secret Service, test hosts with their own authority
   xvfb xauth dbus dbus-daemon dbus-x11 gnome-keyring libsecret-tools libglib2.0-bin
   python3 openssl iproute2 imagemagick speech-dispatcher brotli ca-certificates curl
-  # a window manager, so that maximizing and size hints take effect in window tests; X11 queries
-  openbox x11-utils
+  # a window manager, so that maximizing and size hints take effect in window tests; X11 queries;
+  # synthetic clicks (XTEST) for page requests that need a user gesture
+  openbox x11-utils libxtst6
   # benchmarks
   nodejs
 )

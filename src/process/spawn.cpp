@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -56,6 +57,9 @@ class SpawnSetup {
     return 0;
   }
 
+  // Keeps `fd` open in the child across the exec: a dup2 onto itself clears close-on-exec.
+  int inherit(int fd) { return ::posix_spawn_file_actions_adddup2(&actions_, fd, fd); }
+
   const posix_spawnattr_t* attr() const { return &attr_; }
   const posix_spawn_file_actions_t* actions() const { return &actions_; }
 
@@ -81,12 +85,17 @@ std::expected<pid_t, SystemError> start(const Command& command) {
 
   SpawnSetup setup;
   if (int e = setup.prepare(command.output)) return std::unexpected(SystemError{e});
-  const bool search_path = command.program.find('/') == std::string::npos;
+  std::string program = command.program;
+  if (command.program_fd >= 0) {
+    if (int e = setup.inherit(command.program_fd)) return std::unexpected(SystemError{e});
+    program = "/proc/self/fd/" + std::to_string(command.program_fd);
+  }
+  const bool search_path = program.find('/') == std::string::npos;
   pid_t pid = -1;
-  const int e = search_path ? ::posix_spawnp(&pid, command.program.c_str(), setup.actions(),
-                                             setup.attr(), argv.data(), environ)
-                            : ::posix_spawn(&pid, command.program.c_str(), setup.actions(),
-                                            setup.attr(), argv.data(), environ);
+  const int e = search_path ? ::posix_spawnp(&pid, program.c_str(), setup.actions(), setup.attr(),
+                                             argv.data(), environ)
+                            : ::posix_spawn(&pid, program.c_str(), setup.actions(), setup.attr(),
+                                            argv.data(), environ);
   if (e != 0) return std::unexpected(SystemError{e});
   return pid;
 }

@@ -1,11 +1,11 @@
 #include "tovel/update/update_commands.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "download_files.h"
 #include "tovel/process/spawn.h"
 #include "tovel/process/system_error.h"
 #include "tovel/text/utf8.h"
@@ -52,24 +52,29 @@ std::string_view file_name_of(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-process::Command installer_command(const std::string& path) {
-  process::Command command{
-      .program = path, .args = {}, .output = process::ChildOutput::null_device};
+// Installers are started from the file that was checked, not looked up by their path again.
+process::Command installer_command(const std::string& path, const DownloadFiles& files) {
+  process::Command command{.program = path,
+                           .args = {},
+                           .output = process::ChildOutput::null_device,
+                           .program_fd = files.file.get()};
   switch (installer_kind(file_name_of(path)).value_or(InstallerKind::deb)) {
     case InstallerKind::windows_exe:
     case InstallerKind::windows_msi:
       command.args = {"/S", "/UPDATE", "/R"};
       break;
     case InstallerKind::appimage: {
-      // An AppImage runs only when executable; if this fails, the start below
-      // reports why.
-      struct stat info {};
-      if (::stat(path.c_str(), &info) == 0) (void)::chmod(path.c_str(), 0755);
+      // An AppImage runs only when executable; if this fails, the start below reports why. The
+      // kept descriptor opens nothing by itself, so its file is reached through /proc.
+      const std::string kept = "/proc/self/fd/" + std::to_string(files.file.get());
+      (void)::chmod(kept.c_str(), 0755);
       break;
     }
     case InstallerKind::deb:
-      // Packages go to the desktop's package installer.
+      // Packages go to the desktop's package installer, which takes a path; the caller has
+      // just confirmed that the path still leads to the checked file.
       command.program = "xdg-open";
+      command.program_fd = -1;
       command.args = {path};
       break;
   }
@@ -88,18 +93,20 @@ std::expected<nlohmann::json, std::string> tovel_update_begin(Caller caller, Dow
 
   auto folder = open_update_folder();
   if (!folder) return std::unexpected(std::move(folder.error()));
+  std::string path = folder->path + "/" + *name;
 
   // Relative to the checked folder and never through a symbolic link, so the
   // file is where the check said it would be.
-  UniqueFd file(::openat(folder->fd.get(), name->c_str(),
-                         O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
-  if (!file) return system_failure(errno);
-  file.reset();
+  auto files = create_download_file(std::move(*folder), std::move(*name));
+  if (!files) return std::unexpected(std::move(files.error()));
 
-  std::string path = folder->path + "/" + *name;
   auto held = slot.lock();
   if (!held) return std::unexpected(std::move(held.error()));
-  held->pending() = PendingDownload{.path = path, .total = total, .received = 0};
+  held->pending() =
+      PendingDownload{.path = path,
+                      .files = std::make_shared<const DownloadFiles>(std::move(*files)),
+                      .total = total,
+                      .received = 0};
   return path_as_json(path);
 }
 
@@ -119,12 +126,13 @@ std::expected<nlohmann::json, std::string> tovel_update_chunk(Caller caller, Dow
     if (!held->pending()) return fail(texts::no_download);
     PendingDownload& download = *held->pending();
 
-    // Opened anew for every chunk and never created here: a file removed behind
-    // our back fails the chunk instead of starting a truncated installer.
-    UniqueFd file(::open(download.path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
-    if (!file) return system_failure(errno);
-    if (int e = write_all(file.get(), *bytes)) return system_failure(e);
-    file.reset();
+    // Opened anew for every chunk and never created here: a file removed or
+    // replaced behind our back fails the chunk instead of starting a truncated
+    // installer.
+    auto file = open_for_append(*download.files);
+    if (!file) return system_failure(file.error());
+    if (int e = write_all(file->get(), *bytes)) return system_failure(e);
+    file->reset();
 
     download.received += bytes->size();
     progress.received = download.received;
@@ -147,14 +155,16 @@ std::expected<nlohmann::json, std::string> tovel_update_install(Caller caller, D
     download = *held->pending();
   }
 
-  struct stat info {};
-  if (::stat(download.path.c_str(), &info) != 0 || info.st_size == 0 ||
-      static_cast<std::uint64_t>(info.st_size) != download.received) {
+  // A folder or file swapped in since begin is not the download: nothing of it is started.
+  const auto info = checked_file(*download.files, download.path);
+  if (!info || info->st_size == 0 ||
+      static_cast<std::uint64_t>(info->st_size) != download.received) {
     return fail(texts::incomplete_download);
   }
   if (download.total != 0 && download.total != download.received) return fail(texts::size_mismatch);
 
-  if (auto started = process::spawn_process(installer_command(download.path)); !started) {
+  if (auto started = process::spawn_process(installer_command(download.path, *download.files));
+      !started) {
     return std::unexpected(std::string(texts::failed_to_start) + started.error().display_text());
   }
   if (request_exit) request_exit();

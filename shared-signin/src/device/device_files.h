@@ -45,8 +45,9 @@ struct DirFailure {
 
 // Opens the device directory for use through *at() calls. The directory may
 // lie in the shared temporary directory, where another user could have made it
-// first or planted a symbolic link, so one that is a symbolic link or belongs
-// to someone else is refused.
+// first or planted a symbolic link, so one that is a symbolic link (however the
+// path is written: trailing slashes or "." components), is not a directory or
+// belongs to someone else is refused.
 [[nodiscard]] std::expected<DeviceDir, DirFailure> open_device_dir(
     const std::filesystem::path& dir);
 

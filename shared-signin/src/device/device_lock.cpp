@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "device/device_files.h"
+#include "device/lock_heartbeat.h"
 
 namespace tovel::signin {
 
@@ -66,6 +67,7 @@ DeviceLock& DeviceLock::operator=(DeviceLock&& other) noexcept {
 DeviceLock::~DeviceLock() { release(); }
 
 void DeviceLock::release() noexcept {
+  if (file_fd_ >= 0) device::stop_refreshing(file_fd_);
   if (armed_) {
     // Our open descriptor keeps the inode alive, so a matching inode number
     // can only be our own file, never a successor that reused the number.
@@ -106,6 +108,12 @@ std::expected<DeviceLock, LockFailure> acquire_device_lock(const std::filesystem
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
       write_pid(fd);
+      if (!device::start_refreshing(fd)) {
+        // A lock that cannot be kept fresh could be lost to the stale rule mid-work.
+        ::unlinkat(dir_fd.get(), device::lock_file_name, 0);
+        ::close(fd);
+        return error("keep device.lock fresh: no thread could be started");
+      }
       return DeviceLock(dir / device::lock_file_name, dir_fd.release(), fd);
     }
     if (errno != EEXIST) return error(device::os_error("create device.lock", errno));

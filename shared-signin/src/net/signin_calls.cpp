@@ -66,6 +66,9 @@ std::expected<nlohmann::json, NetError> read_json_response(const HttpResponse& r
     return std::unexpected(NetError::unavailable);
   }
   if (response.body_state != BodyState::complete) return std::unexpected(NetError::bad_reply);
+  // No JSON text holds a NUL byte, yet nlohmann's reader takes one as the end of its input and
+  // would accept a value with anything behind it.
+  if (response.body.find('\0') != std::string::npos) return std::unexpected(NetError::bad_reply);
   auto value = nlohmann::json::parse(response.body, nullptr, /*allow_exceptions=*/false);
   if (value.is_discarded()) return std::unexpected(NetError::bad_reply);
   return value;

@@ -71,6 +71,8 @@ class MainPaths(CommandCase):
             ("tovel_signin_mint", {"access": "page-access-token-1"}, {"/api/sso/ticket": {"json": {}}},
              "bad-reply", 1),
             ("tovel_signin_mint", {"access": "page-access-token-1"},
+             {"/api/sso/ticket": {"body": json.dumps({"ticket": TICKET}) + "\u0000garbage"}}, "bad-reply", 1),
+            ("tovel_signin_mint", {"access": "page-access-token-1"},
              {"/api/sso/client-session": {"json": {"user": {"id": "u"}, "token": "t"}}}, "bad-reply", 2),
             ("tovel_signin_share", {"ticket": "handed-ticket-0123456789"},
              {"/api/sso/client-session": {"status": 403}}, "refused", 1),

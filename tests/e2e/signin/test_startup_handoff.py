@@ -57,11 +57,16 @@ class StartupHandoff(SigninCase):
 
     def test_failures_open_the_start_address(self):
         short_refresh = {"json": {"token": REFRESHED_ACCESS, "refreshToken": "too-short"}}
+        # A whole, good reply followed by a NUL byte and garbage.
+        nul_then_garbage = {"body": json.dumps({"token": REFRESHED_ACCESS, "refreshToken": RENEWED_REFRESH})
+                            + "\u0000garbage"}
         cases = [
             # name, API answers, outcome word, what the store holds afterwards
             ("refresh refused", {"/api/auth/refresh": {"status": 401}}, "refused", None),
             ("refresh server error", {"/api/auth/refresh": {"status": 500}}, "offline", "old"),
             ("refresh without refreshToken", {"/api/auth/refresh": {"json": {"token": "x"}}}, "offline", "old"),
+            ("refresh reply with bytes after its JSON value", {"/api/auth/refresh": nul_then_garbage}, "offline",
+             "old"),
             ("renewed token too short for a record", {"/api/auth/refresh": short_refresh}, "no-vault", "old"),
             ("ticket refused", {"/api/sso/ticket": {"status": 403}}, "refused", None),
             ("ticket server error", {"/api/sso/ticket": {"status": 500}}, "offline", "renewed"),
@@ -116,6 +121,45 @@ class StartupHandoff(SigninCase):
 
     def device_lock_exists(self):
         return os.path.exists(os.path.join(self.signin_dir, "device.lock"))
+
+
+class SlowSiteHandoff(SigninCase):
+    """A slow but working site keeps the hand-off under the device lock for longer than the 20 s
+    after which a lock file counts as abandoned. The hand-off must keep its lock all the same: a
+    sign-out run meanwhile would otherwise be undone when the hand-off stores its renewed record.
+    (This case is slow by its nature: it waits out the 20 s rule.)"""
+
+    # Each reply just inside the client's 8 s to the headers and 8 s more for the body: the two
+    # calls keep the lock for about 28 s.
+    SLOW = {"behaviour": "slow", "headers_seconds": 7, "body_seconds": 7}
+    STALE_AFTER = 20  # seconds: the age at which other processes take a lock file for abandoned
+
+    def test_sign_out_meanwhile_is_busy_and_nothing_overlaps(self):
+        self.store_record(record_text())
+        self.api_answers({"/api/auth/refresh": self.SLOW, "/api/sso/ticket": self.SLOW})
+        shell = self.start_shell()
+
+        lock_path = os.path.join(self.signin_dir, "device.lock")
+        deadline = time.monotonic() + 30
+        while not os.path.exists(lock_path):
+            self.assertLess(time.monotonic(), deadline, "the hand-off never took the device lock")
+            time.sleep(0.01)  # polls for the lock file until the bound
+        taken_at = os.stat(lock_path).st_mtime
+        # Start the sign-out when the hand-off's lock file would count as abandoned by its age.
+        time.sleep(max(0.0, taken_at + self.STALE_AFTER + 0.5 - time.time()))
+        self.assertTrue(os.path.exists(lock_path), "the hand-off gave the lock up early")
+
+        result = self.run_cli("--tovel-signout")
+        # The hand-off was still at work under its lock the whole time the sign-out ran.
+        self.assertNotIn("start:", shell.stderr(), "the hand-off ended before the sign-out did")
+        self.assertEqual(result, (2, "", "shared sign-in: sign-out failed (busy)\n"))
+
+        shell.wait_for_output(r"\[tovel-signin\] start: ", timeout=30)
+        self.assertEqual(signin_lines(shell.stderr()), [HANDOFF])
+        self.assertEqual(self.api_calls("/api/auth/logout"), [], "the sign-out reached the site")
+        self.assertIsNone(self.marker(), "the sign-out wrote its marker")
+        self.assertEqual(self.stored_json()["refresh_token"], RENEWED_REFRESH)
+        self.assertFalse(os.path.exists(lock_path))
 
 
 if __name__ == "__main__":

@@ -3,8 +3,8 @@
  *
  * - Xvfb has no camera or microphone, and WebKit refuses a media request without a device
  *   before any permission is asked. When the shell turns media streams on, this also turns on
- *   WebKit's mock capture devices, so a page's camera request reaches the shell's permission
- *   handler.
+ *   WebKit's mock capture devices (a camera, a microphone and a screen), so a page's camera
+ *   or screen request reaches the shell's permission handler.
  * - A built-in page cannot report to the test site. Every load the shell starts is followed,
  *   and each finished or failed load is appended as one line ("finished URI" or
  *   "failed URI") to the file named by TOVEL_TEST_LOAD_LOG.

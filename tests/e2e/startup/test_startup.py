@@ -150,6 +150,19 @@ class StartupTest(harness.ShellTestCase):
         self.assertEqual(by_host[APP], {"location": "allowed", "camera": "allowed"})
         self.assertEqual(by_host["www.tovel.example"], {"location": "denied", "camera": "denied"})
 
+    def test_screen_capture_is_refused_even_for_the_application_host(self):
+        # WebKit asks for the screen with the same request type as for the camera; the camera stays
+        # granted to the application host, the screen is refused to every page.
+        self.run_shell([f"https://{APP}/permissions.html?screen=1"],
+                       env={**NO_LOCALE, "LANG": "C", "LD_PRELOAD": PROBE})
+        report = self.wait_for_report(lambda r: r["body"]["kind"] == "permissions", what="the permission answers")
+        self.assertEqual(report["body"]["data"], {"location": "allowed", "camera": "allowed"})
+        self.wait_for_report(lambda r: r["body"]["kind"] == "screen-ready", what="the page's screen button")
+        # A click anywhere on the page is the user gesture that a screen request needs.
+        self.x_run(sys.executable, os.path.join(HERE, "pointer_click.py"), "640", "400")
+        report = self.wait_for_report(lambda r: r["body"]["kind"] == "screen", what="the screen answer")
+        self.assertEqual(report["body"]["data"], {"screen": "denied"})
+
     def test_webkit_switch_already_set_keeps_its_value(self):
         shell, _ = self.start((), {"LANG": "C", "WEBKIT_DISABLE_DMABUF_RENDERER": "0",
                                    "WEBKIT_DISABLE_COMPOSITING_MODE": None})

@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "child_process.h"
@@ -71,6 +72,21 @@ TEST_F(DeviceLockTest, HeldWhileTheGuardLivesAndRemovedAfter) {
     EXPECT_EQ(mode_of(dir), 0700) << "an existing directory is made private";
   }
   EXPECT_FALSE(fs::exists(lock_file));
+}
+
+TEST_F(DeviceLockTest, TheSameDirectoryHoweverItIsWritten) {
+  fs::create_directories(dir);
+  const fs::path inside_a_link = temp.path() / "via";
+  fs::create_directory_symlink(temp.path(), inside_a_link);
+  for (const std::string& spelling :
+       {dir.string() + "/", dir.string() + "/./", (inside_a_link / dir.filename()).string(),
+        (dir / "sub" / "..").string()}) {
+    SCOPED_TRACE(spelling);
+    fs::create_directories(dir / "sub");
+    auto lock = acquire_device_lock(spelling, 0s);
+    ASSERT_TRUE(lock) << lock.error().detail;
+    EXPECT_TRUE(fs::exists(lock_file)) << "a link further up the path is followed as usual";
+  }
 }
 
 TEST_F(DeviceLockTest, MakesMissingParents) {
@@ -136,6 +152,35 @@ TEST_F(DeviceLockTest, ReleaseLeavesASuccessorsFileAlone) {
   EXPECT_FALSE(fs::exists(lock_file));
 }
 
+// Seconds since the file's last modification, by the wall clock as the stale rule reads it.
+double age_of(const fs::path& path) {
+  struct stat st {};
+  timespec now{};
+  if (::stat(path.c_str(), &st) != 0 || clock_gettime(CLOCK_REALTIME, &now) != 0) return -1;
+  return static_cast<double>(now.tv_sec - st.st_mtim.tv_sec) +
+         static_cast<double>(now.tv_nsec - st.st_mtim.tv_nsec) / 1e9;
+}
+
+// A holder whose work outlasts the 20 s stale rule (slow HTTPS calls) must not lose the lock
+// while it lives: its file is kept fresh, so another process never sees it as abandoned.
+TEST_F(DeviceLockTest, AHolderKeepsItsFileFresh) {
+  LockHolder holder(dir);
+  ASSERT_TRUE(holder.held());
+  // As if the holder had been at work for 10 s without a sign of life: the file must be
+  // brought up to date before it would turn stale, 10 s from now.
+  set_age(lock_file, 10s);
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (age_of(lock_file) > 2.0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(20ms);  // polls the file until the bound
+  }
+  EXPECT_LT(age_of(lock_file), 2.0) << "the holder's file was not refreshed in time";
+  auto second = acquire_device_lock(dir, 0s);
+  EXPECT_FALSE(second) << "a live holder's lock was taken";
+
+  EXPECT_EQ(holder.release(), 0);
+  EXPECT_FALSE(fs::exists(lock_file));
+}
+
 TEST_F(DeviceLockTest, MovedGuardReleasesOnce) {
   auto lock = acquire_device_lock(dir, 0s);
   ASSERT_TRUE(lock);
@@ -155,11 +200,16 @@ TEST_F(DeviceLockTest, RefusesAnUnsafeDirectory) {
   fs::create_directories(elsewhere);
   const mode_t elsewhere_mode = mode_of(elsewhere);
   fs::create_directory_symlink(elsewhere, dir);
-  auto linked = acquire_device_lock(dir, 0s);
-  ASSERT_FALSE(linked);
-  EXPECT_EQ(linked.error().kind, LockFailureKind::error);
-  EXPECT_FALSE(fs::exists(elsewhere / "device.lock"));
-  EXPECT_EQ(mode_of(elsewhere), elsewhere_mode) << "the link's target was changed";
+  // However the link is written: a trailing slash or "." makes the system follow it.
+  for (const char* spelling : {"", "/", "//", "/.", "/./", "/./."}) {
+    SCOPED_TRACE(std::string("the link written as dir") + spelling);
+    auto linked = acquire_device_lock(dir.string() + spelling, 0s);
+    ASSERT_FALSE(linked);
+    EXPECT_EQ(linked.error().kind, LockFailureKind::error);
+    EXPECT_EQ(linked.error().detail, "device directory is a symbolic link");
+    EXPECT_FALSE(fs::exists(elsewhere / "device.lock"));
+    EXPECT_EQ(mode_of(elsewhere), elsewhere_mode) << "the link's target was changed";
+  }
 
   fs::remove(dir);
   fs::create_directories(dir);

@@ -142,6 +142,13 @@ TEST_F(SigninClientTest, StatusAndBodyDecideTheOutcomeOfEveryCall) {
        {{"status", 200}, {"json", json::object()}},
        NetError::bad_reply},
       {"200 JSON with trailing text", {{"status", 200}, {"body", "{} x"}}, NetError::bad_reply},
+      // "trailing": bytes sent after the call's success body.
+      {"200 success body, then white space", {{"trailing", " \r\n\t"}}, std::nullopt},
+      {"200 success body, then a NUL and garbage",
+       {{"trailing", std::string("\0garbage", 8)}},
+       NetError::bad_reply},
+      {"200 success body, then a NUL", {{"trailing", std::string("\0", 1)}}, NetError::bad_reply},
+      {"200 NUL before the success body", {{"leading", std::string("\0", 1)}}, NetError::bad_reply},
       {"200 headers then a stalled body",
        {{"status", 200}, {"behaviour", "stall_body"}},
        NetError::bad_reply},
@@ -151,6 +158,12 @@ TEST_F(SigninClientTest, StatusAndBodyDecideTheOutcomeOfEveryCall) {
     for (const auto& row : rows) {
       SCOPED_TRACE(std::string(call.path) + ": " + row.what);
       json reply = row.reply;
+      if (reply.contains("trailing") || reply.contains("leading")) {
+        reply["body"] =
+            reply.value("leading", "") + call.success_body.dump() + reply.value("trailing", "");
+        reply.erase("leading");
+        reply.erase("trailing");
+      }
       if (!reply.contains("json") && !reply.contains("body")) reply["json"] = call.success_body;
       api.reset();
       api.reply(call.path, reply);

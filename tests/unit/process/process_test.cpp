@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -53,6 +55,31 @@ TEST(Spawn, StartFailuresAreSystemErrors) {
     ASSERT_FALSE(started.has_value()) << c.command.program;
     EXPECT_EQ(started.error().code, c.error) << c.command.program;
   }
+}
+
+// The caller checked an open file; whatever its path names by the time the child starts, the
+// checked file is what runs, with the path as its argv[0], scripts included.
+TEST(Spawn, AProgramGivenAsAnOpenFileIsThatFile) {
+  const testing_support::TempFolder folder;
+  const std::string path = folder.path() + "/installer";
+  const std::string mark = folder.path() + "/mark";
+  const auto script = [&](std::string_view who) {
+    std::ofstream(path, std::ios::trunc)
+        << "#!/bin/sh\necho \"" << who << " $*\" >> '" << mark << "'\n";
+    ::chmod(path.c_str(), 0755);
+  };
+  script("checked");
+  const int checked = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+  ASSERT_GE(checked, 0);
+  ASSERT_EQ(::unlink(path.c_str()), 0);
+  script("swapped");
+
+  const auto ran =
+      run_process_and_wait({path, {"/S", "a b"}, ChildOutput::null_device, /*program_fd=*/checked});
+  ::close(checked);
+  ASSERT_TRUE(ran.has_value()) << ran.error().display_text();
+  EXPECT_TRUE(ran->success());
+  EXPECT_EQ(testing_support::read_file(mark), "checked /S a b\n");
 }
 
 TEST(Spawn, FinishedChildrenAreCollected) {

@@ -270,12 +270,88 @@ TEST_F(UpdateCommands, FailedChunksLeaveFileAndCountAlone) {
   EXPECT_EQ(read_file(folder() + "/x.deb"), "ABC");
   EXPECT_EQ(progress_.size(), 1u) << "a failed chunk reported progress";
 
-  // Removed behind our back: not created again, the count stays.
+  // Removed behind our back: not created again, the count stays; a file made
+  // anew under its name is not the one begin checked.
   ::unlink((folder() + "/x.deb").c_str());
   EXPECT_EQ(chunk("QQ=="), error("No such file or directory (os error 2)"));
   EXPECT_FALSE(exists(folder() + "/x.deb"));
   write_file(folder() + "/x.deb", "");
-  EXPECT_EQ(chunk("QQ=="), nlohmann::json(4));
+  EXPECT_EQ(chunk("QQ=="), error("No such file or directory (os error 2)"));
+  EXPECT_EQ(read_file(folder() + "/x.deb"), "");
+  EXPECT_EQ(progress_.size(), 1u);
+}
+
+// With a temporary directory that others may write and that is not sticky, another user can
+// rename the checked update folder away and put one of their own, or a link, in its place.
+// What begin checked is what receives the chunks, and nothing else is ever started.
+struct SwapCase {
+  const char* name;
+  // Replaces what begin checked; `folder` is the update folder, `away` a free path beside it.
+  void (*swap)(const std::string& folder, const std::string& away, const std::string& file);
+};
+
+void PrintTo(const SwapCase& c, std::ostream* os) { *os << c.name; }
+
+class SwappedBehindTheDownload : public UpdateCommands,
+                                 public testing::WithParamInterface<SwapCase> {};
+
+TEST_P(SwappedBehindTheDownload, ChunksGoToTheCheckedFileAndNothingElseRuns) {
+  const std::string name = "Tool.AppImage";
+  const std::string file = folder() + "/" + name;
+  const std::string away = tmp_.path() + "/away";
+  const std::string script = marking_script();
+  ASSERT_TRUE(begin(name, script.size()));
+  GetParam().swap(folder(), away, name);
+  // What now stands at the path: a planted installer of the same name and size.
+  std::string planted = script;
+  planted.replace(planted.find("args:"), 5, "evil:");
+  write_file(file, planted, 0755);
+
+  const auto sent = chunk(base64_encode(script));
+  if (exists(away + "/" + name)) {
+    // The checked folder went away with its file: the chunk still reached that file.
+    EXPECT_EQ(sent, nlohmann::json(script.size()));
+    EXPECT_EQ(read_file(away + "/" + name), script);
+  } else {
+    EXPECT_EQ(sent, error("No such file or directory (os error 2)"));
+  }
+  EXPECT_EQ(install(), error("incomplete download"));
+  EXPECT_EQ(exit_requests_, 0);
+  EXPECT_EQ(marks(), "") << "an installer was started";
+  EXPECT_EQ(read_file(file), planted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Update, SwappedBehindTheDownload,
+    testing::Values(
+        SwapCase{"folder_renamed_and_replaced",
+                 [](const std::string& folder, const std::string& away, const std::string&) {
+                   ASSERT_EQ(::rename(folder.c_str(), away.c_str()), 0);
+                   ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+                 }},
+        SwapCase{"folder_renamed_and_a_link_put_in_its_place",
+                 [](const std::string& folder, const std::string& away, const std::string&) {
+                   ASSERT_EQ(::rename(folder.c_str(), away.c_str()), 0);
+                   const std::string other = away + "-other";
+                   ASSERT_EQ(::mkdir(other.c_str(), 0777), 0);
+                   ASSERT_EQ(::symlink(other.c_str(), folder.c_str()), 0);
+                 }},
+        SwapCase{"file_replaced",
+                 [](const std::string& folder, const std::string&, const std::string& file) {
+                   ASSERT_EQ(::unlink((folder + "/" + file).c_str()), 0);
+                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpdateCommands, AFileSwappedAfterTheLastChunkIsNotStarted) {
+  const std::string script = marking_script();
+  hand_over("Tool.AppImage", script, script.size());
+  const std::string file = folder() + "/Tool.AppImage";
+  // Same name, same size, another file.
+  ASSERT_EQ(::rename(file.c_str(), (file + ".old").c_str()), 0);
+  write_file(file, script, 0755);
+  EXPECT_EQ(install(), error("incomplete download"));
+  EXPECT_EQ(marks(), "");
+  EXPECT_EQ(exit_requests_, 0);
 }
 
 TEST_F(UpdateCommands, NewBeginStartsOverAndKeepsTheOldFile) {

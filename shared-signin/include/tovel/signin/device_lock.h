@@ -47,8 +47,11 @@ class DeviceLock {
 
 // Takes the device lock in `dir` (made if missing and set to 0700), polling
 // every 40 ms. A lock file more than 20 s old counts as abandoned and is
-// removed. The directory must not be a symbolic link and must belong to this
-// user. Callers treat every failure, error or busy, as busy.
+// removed. While the guard lives, the lock file's modification time is brought
+// up to now every 5 s, so that no other process takes a live holder's lock for
+// abandoned however long its work takes. The directory must not be a symbolic
+// link and must belong to this user. Callers treat every failure, error or
+// busy, as busy.
 [[nodiscard]] std::expected<DeviceLock, LockFailure> acquire_device_lock(
     const std::filesystem::path& dir, std::chrono::nanoseconds timeout);
 

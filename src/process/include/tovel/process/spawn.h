@@ -23,6 +23,10 @@ struct Command {
   // The arguments after the program name (argv[1] onwards).
   std::vector<std::string> args;
   ChildOutput output = ChildOutput::null_device;
+  // When set, an open file (O_PATH will do) that is started instead of looking `program` up, so
+  // that what runs is the very file the caller checked; `program` is then only the child's
+  // argv[0]. The child inherits this descriptor, so that a script's interpreter can read it.
+  int program_fd = -1;
 };
 
 struct ExitStatus {

@@ -2,15 +2,20 @@
 
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
 namespace tovel::update {
 
+// The checked update folder and receiving file, kept open for the whole download.
+struct DownloadFiles;
+
 // The installer being handed over.
 struct PendingDownload {
-  std::string path;            // full path of the receiving file (operating-system bytes)
+  std::string path;  // full path of the receiving file (operating-system bytes)
+  std::shared_ptr<const DownloadFiles> files;
   std::uint64_t total = 0;     // the size the page announced, 0 for none
   std::uint64_t received = 0;  // bytes appended so far
 };
