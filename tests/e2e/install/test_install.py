@@ -22,8 +22,8 @@ INSTALLED = sorted([
     "share/icons/hicolor/256x256/apps/tovel-pos.png",
     "share/icons/hicolor/512x512/apps/tovel-pos.png",
 ])
-# What the program says when it starts with no display; any copy of it would say the same, so
-# the tests below also show that no copy but the installed one can be started.
+# What the program says when it starts with no display. Any copy of it would say the same, so
+# a launch test also moves the installed program away and sees the entry start nothing.
 NO_DISPLAY = "error while running tovel desktop shell: failed to initialise GTK: cannot open the display"
 
 
@@ -33,14 +33,16 @@ class InstallTest(unittest.TestCase):
         self.dir = lifecycle.make_temp_dir("install")
         self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
 
-    def install(self, prefix, destdir=None):
+    def install(self, prefix, destdir=None, cwd=None):
+        """Installs and returns the folder that holds the installed tree."""
         env = {k: v for k, v in os.environ.items() if k != "DESTDIR"}
         if destdir:
             env["DESTDIR"] = destdir
-        done = subprocess.run([CMAKE, "--install", BUILD, "--prefix", prefix], env=env,
+        done = subprocess.run([CMAKE, "--install", BUILD, "--prefix", prefix], env=env, cwd=cwd,
                               capture_output=True, text=True, timeout=60)
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
-        return os.path.join(destdir, prefix.lstrip("/")) if destdir else prefix
+        root = os.path.join(cwd or "/", prefix)
+        return os.path.join(destdir, root.lstrip("/")) if destdir else root
 
     def installed_files(self, root):
         return sorted(os.path.relpath(os.path.join(d, f), root) for d, _, files in os.walk(root) for f in files)
@@ -72,21 +74,22 @@ class InstallTest(unittest.TestCase):
             lifecycle.stop_process(proc)
         return proc.returncode, out + err
 
-    def test_entry_starts_the_program_of_a_prefix_with_a_space(self):
-        root = self.install(os.path.join(self.dir, "pre fix"))
-        self.assertEqual(self.installed_files(root), INSTALLED)
-        self.assertEqual(self.exec_line(root), [f'Exec="{root}/bin/tovel-pos" %u'])
-        self.assert_valid_entry(root)
-
+    def assert_entry_starts_the_installed_program(self, root):
         code, output = self.launch(root)
         self.assertEqual(code, 0, output)
         self.assertIn(NO_DISPLAY, output)
-
         # Without the installed program the entry starts nothing: it names no other copy.
         os.rename(os.path.join(root, "bin/tovel-pos"), os.path.join(self.dir, "moved-away"))
         code, output = self.launch(root)
         self.assertNotEqual(code, 0, output)
         self.assertNotIn(NO_DISPLAY, output)
+
+    def test_entry_starts_the_program_of_a_prefix_with_a_space(self):
+        root = self.install(os.path.join(self.dir, "pre fix"))
+        self.assertEqual(self.installed_files(root), INSTALLED)
+        self.assertEqual(self.exec_line(root), [f'Exec="{root}/bin/tovel-pos" %u'])
+        self.assert_valid_entry(root)
+        self.assert_entry_starts_the_installed_program(root)
 
     def test_staged_installation_names_the_final_place(self):
         # A package build installs under DESTDIR; the entry must name where the package puts
@@ -99,14 +102,9 @@ class InstallTest(unittest.TestCase):
     def test_relative_prefix_is_taken_from_the_working_folder(self):
         work = os.path.join(self.dir, "work")
         os.makedirs(work)
-        done = subprocess.run([CMAKE, "--install", BUILD, "--prefix", "here"], cwd=work,
-                              capture_output=True, text=True, timeout=60)
-        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
-        root = os.path.join(work, "here")
+        root = self.install("here", cwd=work)
         self.assertEqual(self.exec_line(root), [f"Exec={root}/bin/tovel-pos %u"])
-        code, output = self.launch(root)
-        self.assertEqual(code, 0, output)
-        self.assertIn(NO_DISPLAY, output)
+        self.assert_entry_starts_the_installed_program(root)
 
 
 if __name__ == "__main__":
