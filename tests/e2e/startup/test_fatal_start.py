@@ -2,9 +2,14 @@
 101, before any window (no display is given, so none could open)."""
 
 import os
+import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
+
+sys.path.insert(0, os.environ["TOVEL_FIXTURES_DIR"])
+import preload  # noqa: E402
 
 BIN = os.environ["TOVEL_POS_BIN"]
 THREAD_REFUSAL = os.environ["TOVEL_THREAD_REFUSAL"]
@@ -21,10 +26,16 @@ class FatalStartTest(unittest.TestCase):
         return done
 
     def test_fatal_errors_end_with_101_and_their_message(self):
+        # A clone may sit in a folder whose path holds a space; the stand-in must load from there.
+        spaced = tempfile.TemporaryDirectory(suffix=" with a space")
+        self.addCleanup(spaced.cleanup)
+        spaced_refusal = shutil.copy(THREAD_REFUSAL, spaced.name)
+        refused = "unable to create thread with 8MiB stack: Resource temporarily unavailable\n"
         cases = [
             # (what, extra environment, the line on standard error)
-            ("context thread refused", {"LD_PRELOAD": THREAD_REFUSAL},
-             "unable to create thread with 8MiB stack: Resource temporarily unavailable\n"),
+            ("context thread refused", preload.environment(THREAD_REFUSAL), refused),
+            ("context thread refused, stand-in under a path with a space", preload.environment(spaced_refusal),
+             refused),
             ("no display", {},
              "error while running tovel desktop shell: failed to initialise GTK: cannot open the display\n"),
         ]
@@ -34,7 +45,7 @@ class FatalStartTest(unittest.TestCase):
                 self.assertEqual(done.returncode, 101, done.stderr)
                 self.assertEqual(done.stdout, "")
                 self.assertTrue(done.stderr.endswith(line), done.stderr)
-                if what == "context thread refused":
+                if line == refused:
                     # Nothing but the one line: GTK was never reached.
                     self.assertEqual(done.stderr, line)
 

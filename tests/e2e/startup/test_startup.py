@@ -10,6 +10,7 @@ import unittest
 
 sys.path.insert(0, os.environ.get("TOVEL_FIXTURES_DIR", os.path.join(os.path.dirname(__file__), "../../fixtures")))
 import harness  # noqa: E402
+import preload  # noqa: E402
 
 APP = "app.tovel.example"
 BUILTIN = f"https://{APP}/app/pos?standalone=1&sv=1.0.0.12"
@@ -123,7 +124,7 @@ class StartupTest(harness.ShellTestCase):
     def test_capital_scheme_shows_the_built_in_page(self):
         log = os.path.join(self.env.dir, "loads-capital.log")
         shell = self.run_shell([f"HTTPS://{APP}/app/pos"],
-                               env={**NO_LOCALE, "LANG": "C", "LD_PRELOAD": PROBE, "TOVEL_TEST_LOAD_LOG": log})
+                               env={**NO_LOCALE, "LANG": "C", **preload.environment(PROBE), "TOVEL_TEST_LOAD_LOG": log})
         self.wait_for_x(lambda: read_text(log).strip(), "the first load to end")
         self.assertEqual(read_text(log).splitlines()[0], "finished tovel-shell://localhost/index.html")
         self.assertEqual(self.requests(), [], "the built-in page asked the site for something")
@@ -141,7 +142,7 @@ class StartupTest(harness.ShellTestCase):
     def test_location_and_camera_only_for_the_application_host(self):
         foreign = "https://www.tovel.example/permissions.html"
         own = f"https://{APP}/permissions.html?next={foreign}"
-        self.run_shell([own], env={**NO_LOCALE, "LANG": "C", "LD_PRELOAD": PROBE})
+        self.run_shell([own], env={**NO_LOCALE, "LANG": "C", **preload.environment(PROBE)})
         by_host = {}
         for host in (APP, "www.tovel.example"):
             report = self.wait_for_report(lambda r, h=host: r["body"]["kind"] == "permissions" and r["host"] == h,
