@@ -45,10 +45,11 @@ void done(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
     std::printf("floor, bare reply-capable echo:        %8.2f us\n", floor);
     for (const char* kind : {"ready", "name"}) {
       const double us = figures[std::string(kind) + "_us"];
-      std::printf("%-38s %8.2f us  %.2f x floor\n",
+      const double ratio = figures[std::string(kind) + "_ratio"];
+      std::printf("%-38s %8.2f us  %.2f x floor (median of the rounds' ratios)\n",
                   std::string(kind) == "ready" ? "sync command tovel_app_ready:"
                                                : "framework query plugin:app|name:",
-                  us, us / floor);
+                  us, ratio);
     }
     exit_code = 0;
   }
