@@ -7,8 +7,9 @@
 namespace tovel {
 
 bool own_page_rule(const std::optional<url::Url>& caller, std::string_view window_label) {
-  // Parsed at every evaluation: the rule keeps no state between calls.
-  const auto panel = url::parse_url(build::panel_url);
+  // The built-in address is compiled in, so it parses the same every time: once is enough, and
+  // the rule stays a pure function of its arguments.
+  static const auto panel = url::parse_url(build::panel_url);
   if (!caller || !panel) return false;
   if (caller->scheme() != "https") return false;
   if (caller->host() != panel->host()) return false;  // both absent counts as equal

@@ -22,12 +22,15 @@ bool same_channel_origin(const url::Url& a, const url::Url& b) {
 }
 
 std::expected<url::Url, std::string> check_sender(const ChannelMessage& message,
-                                                  std::string_view shown_address) {
-  auto sender = url::parse_url(message.href);
-  auto shown = url::parse_url(shown_address);
-  if (!sender || !shown || !same_channel_origin(*sender, *shown)) {
-    return refuse(not_shown_page_text);
+                                                  const url::Url* shown) {
+  if (shown == nullptr) return refuse(not_shown_page_text);
+  // The same text parses to the same address: the page that is shown needs no second parse.
+  if (message.href == shown->href()) {
+    if (!same_channel_origin(*shown, *shown)) return refuse(not_shown_page_text);
+    return *shown;
   }
+  auto sender = url::parse_url(message.href);
+  if (!sender || !same_channel_origin(*sender, *shown)) return refuse(not_shown_page_text);
   return std::move(*sender);
 }
 
@@ -35,7 +38,7 @@ std::expected<AdmittedCall, std::string> admit_call(const ChannelMessage& messag
                                                     const ChannelCaller& caller,
                                                     const AccessTables& tables,
                                                     const BuiltinPageTest& is_builtin_page) {
-  auto sender = check_sender(message, caller.shown_address);
+  auto sender = check_sender(message, caller.shown);
   if (!sender) {
     return std::unexpected(std::move(sender.error()));
   }

@@ -44,14 +44,22 @@ class HeaderReader {
   std::optional<std::string> string() {
     if (!literal("\"")) return std::nullopt;
     std::string out;
+    // Plain characters are taken a run at a time; most strings are one run.
+    std::size_t run = at_;
     while (at_ < text_.size()) {
-      const char c = text_[at_++];
-      if (c == '"') return out;
+      const char c = text_[at_];
+      if (c == '"') {
+        out.append(text_.substr(run, at_ - run));
+        ++at_;
+        return out;
+      }
       if (static_cast<unsigned char>(c) < 0x20) return std::nullopt;
       if (c != '\\') {
-        out.push_back(c);
+        ++at_;
         continue;
       }
+      out.append(text_.substr(run, at_ - run));
+      ++at_;
       if (at_ == text_.size()) return std::nullopt;
       switch (text_[at_++]) {
         case '"':
@@ -95,6 +103,7 @@ class HeaderReader {
         default:
           return std::nullopt;
       }
+      run = at_;
     }
     return std::nullopt;
   }

@@ -66,6 +66,8 @@ TEST(CallAdmission, SenderMustShareTheShownOrigin) {
   for (const Case& c : std::initializer_list<Case>{
            {"https://app.tovel.example/app/pos", "https://app.tovel.example/app/pos", ""},
            {"https://app.tovel.example/other#x", "https://app.tovel.example/app/pos", ""},
+           // The same address written otherwise than its serialisation.
+           {"https://APP.tovel.example:443/app/pos", "https://APP.tovel.example/app/pos", ""},
            // A document that is leaving while the web view shows the next address already.
            {"https://elsewhere.test/", "https://app.tovel.example/app/pos", not_shown_page_text},
            {"https://app.tovel.example/", "https://elsewhere.test/", not_shown_page_text},
@@ -75,7 +77,8 @@ TEST(CallAdmission, SenderMustShareTheShownOrigin) {
            {"https://app.tovel.example/", "", not_shown_page_text},
            {"about:blank", "about:blank", not_shown_page_text},
        }) {
-    auto checked = check_sender(message("tts_stop", c.href), c.shown);
+    auto shown = url::parse_url(c.shown);
+    auto checked = check_sender(message("tts_stop", c.href), shown ? &*shown : nullptr);
     if (c.refusal.empty()) {
       ASSERT_TRUE(checked) << c.href << ": " << checked.error();
       EXPECT_EQ(checked->href(), url::parse_url(c.href)->href());
@@ -109,8 +112,9 @@ TEST(CallAdmission, AccessIsCheckedWithTheSendersTrueAddress) {
            {"plugin:window|set_size", "https://app.tovel.example/", "main",
             "Command plugin:window|set_size not allowed by ACL"},
        }) {
-    const ChannelCaller caller{
-        .window_label = c.label, .webview_label = c.label, .shown_address = c.href};
+    const auto shown = url::parse_url(c.href);
+    ASSERT_TRUE(shown) << c.href;
+    const ChannelCaller caller{.window_label = c.label, .webview_label = c.label, .shown = &*shown};
     auto admitted =
         admit_call(message(std::string(c.command), std::string(c.href)), caller, tables(), builtin);
     if (c.refusal.empty()) {
@@ -129,9 +133,9 @@ TEST(CallAdmission, AccessIsCheckedWithTheSendersTrueAddress) {
 TEST(CallAdmission, TheSenderCheckComesBeforeTheAccessCheck) {
   // A leaving document gets the sender's refusal even for a call the tables would refuse anyway,
   // so that it learns nothing about the tables of the page that replaces it.
-  const ChannelCaller caller{.window_label = "tovel-game",
-                             .webview_label = "tovel-game",
-                             .shown_address = "https://app.tovel.example/"};
+  const auto shown = url::parse_url("https://app.tovel.example/");
+  const ChannelCaller caller{
+      .window_label = "tovel-game", .webview_label = "tovel-game", .shown = &*shown};
   auto leaving =
       admit_call(message("no_such_command", "https://elsewhere.test/"), caller, tables(), builtin);
   ASSERT_FALSE(leaving);

@@ -46,6 +46,8 @@ namespace {
 
 constexpr char handler_name[] = "tovelShell";
 constexpr char page_state_key[] = "tovel-ipc-page";
+// Headers up to this many characters are read whole at once; most are a few hundred.
+constexpr std::size_t short_header_chars = 4096;
 
 // The channel of one application: shared by the web-view hook, every web view's page state and
 // emit_to_page.
@@ -58,7 +60,7 @@ struct Channel {
   std::set<std::string, std::less<>> builtin_paths;
   std::weak_ptr<App> app;
   std::atomic<PageId> next_page{1};
-  ScriptPrefixReader prefix_reader;  // main thread only
+  ScriptOpeningReader opening_reader;  // main thread only
 };
 
 // How emit_to_page finds the channel from an application handle.
@@ -82,7 +84,22 @@ struct PageState {
   GObjectPtr<WebKitUserContentManager> content_manager;
   gulong message_handler = 0;
   PageId page = 0;
+  // The address the web view shows, parsed again only when it changes: calls come in bursts
+  // from one page.
+  std::string shown_text;
+  std::optional<url::Url> shown_url;
 };
+
+const url::Url* shown_address(PageState& state) {
+  const char* uri = webkit_web_view_get_uri(state.webview);
+  const std::string_view now = uri != nullptr ? uri : "";
+  if (now != state.shown_text) {
+    state.shown_text = now;
+    auto parsed = url::parse_url(now);
+    state.shown_url = parsed ? std::optional<url::Url>(*std::move(parsed)) : std::nullopt;
+  }
+  return state.shown_url ? &*state.shown_url : nullptr;
+}
 
 std::string version_text(const SemanticVersion& v) {
   std::string text =
@@ -155,16 +172,21 @@ void receive(PageState& state, JSCValue* value, WebKitScriptMessageReply* reply)
   // gets its refusal, whatever it posted, and the shell has built nothing from it.
   const GObjectPtr<JSCValue> header_value = posted_header(value);
   if (!header_value) return answer(std::move(resolver), wrong_key_text);
-  {
-    const GObjectPtr<JSCValue> opening =
-        channel.prefix_reader.prefix(header_value.get(), invoke_key_field_size);
-    if (!opening) return answer(std::move(resolver), wrong_key_text);
-    auto opens_with_key = check_invoke_key(ScriptText(opening.get()).view(), channel.key);
-    if (!opens_with_key) return answer(std::move(resolver), opens_with_key.error());
+  const GObjectPtr<JSCValue> opening =
+      channel.opening_reader.opening(header_value.get(), invoke_key_field_size, short_header_chars);
+  if (!opening) return answer(std::move(resolver), wrong_key_text);
+  const ScriptText opening_text(opening.get());
+  if (auto opens = check_invoke_key(opening_text.view(), channel.key); !opens) {
+    return answer(std::move(resolver), opens.error());
   }
-  // The whole header opens with the opening just checked.
-  const ScriptText header(header_value.get());
-  auto keyed = check_invoke_key(header.view(), channel.key);
+  // A short header came whole. A long one is converted now that it has passed the key; a cut
+  // opening that passed is exactly the key's field, all of it ASCII.
+  std::optional<ScriptText> long_header;
+  std::string_view header = opening_text.view();
+  if (header.size() == invoke_key_field_size) {
+    header = long_header.emplace(header_value.get()).view();
+  }
+  auto keyed = check_invoke_key(header, channel.key);
   if (!keyed) return answer(std::move(resolver), keyed.error());
 
   auto message = parse_channel_message(
@@ -172,16 +194,15 @@ void receive(PageState& state, JSCValue* value, WebKitScriptMessageReply* reply)
   if (!message) return answer(std::move(resolver), message.error());
 
   const std::optional<WebviewWindow> window = webview_window_for(state.webview);
-  const char* shown = webkit_web_view_get_uri(state.webview);
   const ChannelCaller caller{
       .window_label = window ? std::string_view(window->label()) : std::string_view(),
       .webview_label = window ? std::string_view(window->label()) : std::string_view(),
-      .shown_address = shown != nullptr ? shown : "",
+      .shown = shown_address(state),
   };
 
   if (message->type == MessageType::wait_for_events) {
     // Waiting delivers only events of listeners that the access check let the page register.
-    auto sender = check_sender(*message, caller.shown_address);
+    auto sender = check_sender(*message, caller.shown);
     if (!sender) return answer(std::move(resolver), sender.error());
     channel.hub.wait(state.page, std::move(resolver));
     return;

@@ -25,20 +25,22 @@ class ScriptText {
   GBytes* bytes_;
 };
 
-// The first characters of a script string, without converting the rest of it: what a frame
-// posts is judged by its opening before the shell spends anything on the whole. Main thread
-// only, like every value it reads.
-class ScriptPrefixReader {
+// The opening of a script string, without converting the rest of a long one: what a frame posts
+// is judged by its opening before the shell spends anything on the whole. Main thread only, like
+// every value it reads.
+class ScriptOpeningReader {
  public:
-  // The first `count` characters of `string` (fewer when it is shorter); no value when `string`
-  // is not a string or the engine fails.
-  [[nodiscard]] GObjectPtr<JSCValue> prefix(JSCValue* string, std::size_t count);
+  // `string` itself when it has at most `whole_up_to` characters, so that a short one is
+  // converted once; else its first `count` characters. No value when `string` is not a string
+  // or the engine fails.
+  [[nodiscard]] GObjectPtr<JSCValue> opening(JSCValue* string, std::size_t count,
+                                             std::size_t whole_up_to);
 
  private:
-  // The slicing function lives in the context of the values it reads; WebKit may hand over
+  // The cutting function lives in the context of the values it reads; WebKit may hand over
   // values in a new context, and then it is made anew there.
   GObjectPtr<JSCContext> context_;
-  GObjectPtr<JSCValue> slice_;
+  GObjectPtr<JSCValue> cut_;
 };
 
 }  // namespace tovel::framework::detail

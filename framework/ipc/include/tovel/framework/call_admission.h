@@ -26,8 +26,9 @@ namespace tovel::framework {
 struct ChannelCaller {
   std::string_view window_label;
   std::string_view webview_label;
-  // The address the web view shows now (its main frame's).
-  std::string_view shown_address;
+  // The address the web view shows now (its main frame's), parsed; null when it has none or it
+  // does not parse.
+  const url::Url* shown = nullptr;
 };
 
 // Checks that the sender's address shares the origin of the shown page; returns the sender's
@@ -35,7 +36,7 @@ struct ChannelCaller {
 // navigates) fails. The message has passed the invoke key already (check_invoke_key), which
 // keeps out every iframe and every script posting to the handler itself.
 [[nodiscard]] std::expected<url::Url, std::string> check_sender(const ChannelMessage& message,
-                                                                std::string_view shown_address);
+                                                                const url::Url* shown);
 
 // A call that may run: who sent it, from where, and the grants that let it through.
 struct AdmittedCall {
