@@ -5,18 +5,28 @@
 # its own data about 31,000 times and, in the order the engine's dependencies load, comes about
 # sixty libraries down: those lookups are more than half of the loader's work, some 20 ms of
 # every start. Named first among the program's own dependencies, it is found at once. Only the
-# search order changes: the library is loaded either way, and no symbol of it has a second
-# definition elsewhere, so every symbol binds where it did before. A library that is missing on
-# the build machine is left out.
+# search order changes: the library is one the engine loads anyway, and no symbol of it has a
+# second definition elsewhere, so every symbol binds where it did before.
 set(TOVEL_LOADER_SEARCH_FIRST "libflite_cmu_time_awb.so.1" CACHE STRING
-    "Shared libraries the loader searches first in the shell (a list of file names)")
+    "Libraries of the web engine that the shell's loader searches first (a list of file names)")
 
-function(tovel_loader_search_first target)
+# Puts those of TOVEL_LOADER_SEARCH_FIRST that `engine` (a shared library file) itself needs
+# first in the list of libraries `target` needs; a name the engine does not need is left out,
+# since naming it would load a library for nothing.
+function(tovel_loader_search_first target engine)
+  execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${engine} OUTPUT_VARIABLE dump
+                  RESULT_VARIABLE failed ERROR_QUIET)
+  if(failed)
+    return()
+  endif()
   set(found)
   foreach(name ${TOVEL_LOADER_SEARCH_FIRST})
+    string(REGEX MATCH "NEEDED +${name}\n" needed "${dump}")
     string(MAKE_C_IDENTIFIER "TOVEL_LIBRARY_${name}" var)
-    find_library(${var} NAMES ${name})
-    if(${var})
+    if(needed)
+      find_library(${var} NAMES ${name})
+    endif()
+    if(needed AND ${var})
       list(APPEND found ${${var}})
     endif()
   endforeach()
