@@ -113,6 +113,12 @@ def spread(values, scale, unit):
     return f"{min(values) * scale:.0f}-{max(values) * scale:.0f} {unit}"
 
 
+def round_ratios(results, other):
+    """The spread of the shell's time over the other program's, round by round."""
+    ratios = [mine[0] / theirs[0] for mine, theirs in zip(results["shell"], results[other])]
+    return f"rounds {min(ratios):.2f}-{max(ratios):.2f}"
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--shell", required=True)
@@ -150,9 +156,10 @@ def main():
         print(f"  {name:14} {med[name][0] * 1000:5.0f} ms ({spread(times, 1000, 'ms')})   "
               f"peak RSS: UI process {med[name][1] / 1024:5.1f} MiB, all processes {med[name][2] / 1024:5.1f} MiB")
     shell, floor, chromium_med = med["shell"], med["floor"], med["chromium"]
-    print(f"  shell/floor:    time {shell[0] / floor[0]:.3f} x (goal <= 0.95), "
+    print(f"  shell/floor:    time {shell[0] / floor[0]:.3f} x (goal <= 0.95; {round_ratios(results, 'floor')}), "
           f"UI memory {shell[1] / floor[1]:.3f} x (goal <= 1.05), all memory {shell[2] / floor[2]:.3f} x")
-    print(f"  shell/chromium: time {shell[0] / chromium_med[0]:.3f} x (goal <= 1.00, aim 0.90)")
+    print(f"  shell/chromium: time {shell[0] / chromium_med[0]:.3f} x (goal <= 1.00, aim 0.90; "
+          f"{round_ratios(results, 'chromium')})")
     default = med["shell, default"]
     print(f"  default configuration (sharing on, unlocked keyring, no record): "
           f"{(default[0] - shell[0]) * 1000:+.0f} ms against sharing off ({default[0] / shell[0]:.3f} x)")
