@@ -6,8 +6,8 @@ Every program loads the test site's panel page over https inside the test namesp
 Xvfb. A run's time is from just before exec to the moment the page's first report reaches the
 site (the page reports on its load event). Its memory is read once the page has reported: the
 peak resident size (VmHWM) of the program's own process, the UI process, and the sum of the
-peaks of it and every process under it. Runs alternate between the programs, so drift on a
-shared machine hits all of them alike.
+peaks of it and every process under it. Runs alternate between the programs, each round
+starting with the next one, so drift on a shared machine hits all of them alike.
 
 The shell runs with sign-in sharing off, like the floor and Chromium, which have nothing of the
 kind. A fourth program in the rotation is the shell in its default configuration: sharing on,
@@ -142,8 +142,12 @@ def main():
             # One untimed run of each warms the page cache of the libraries and the profiles.
             for name, (argv, extra) in programs.items():
                 one_run(env, argv, extra, name)
-            for _ in range(args.runs):
-                for name, (argv, extra) in programs.items():
+            names = list(programs)
+            for round_index in range(args.runs):
+                # Each round starts with another program, so that none always follows the same one.
+                shift = round_index % len(names)
+                for name in names[shift:] + names[:shift]:
+                    argv, extra = programs[name]
                     results[name].append(one_run(env, argv, extra, name))
         finally:
             chromium.close()
