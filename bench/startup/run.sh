@@ -18,4 +18,4 @@ fi
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVEL_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" --target tovel-pos startup_floor >/dev/null
 exec python3 "$top/bench/startup/startup_bench.py" --shell "$build/src/tovel-pos" \
-  --floor "$build/bench/startup/startup_floor" --chromium /usr/bin/chromium "$@"
+  --floor "$build/bench/startup/startup_floor" "$@"
