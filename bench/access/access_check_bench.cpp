@@ -1,7 +1,8 @@
 // The access check over all 112 allowed keys of the application's tables, for the callers that
 // exercise its paths: a page that one or two grants admit, one that only the last grant admits,
-// a built-in page, and two refusals; and building the tables. Every call must pass through without touching the heap, so
-// the program counts allocations with its own operator new and fails a run that makes any.
+// a built-in page, and two refusals; and what building the tables costs. Every check must pass
+// through without touching the heap, so the program counts allocations with its own operator new
+// and fails a run that makes any.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
