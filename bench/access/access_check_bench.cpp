@@ -1,7 +1,8 @@
 // The access check over all 112 allowed keys of the application's tables, for the callers that
 // exercise its paths: a page that one or two grants admit, one that only the last grant admits,
-// a built-in page, and two refusals. Every call must pass through without touching the heap, so
-// the program counts allocations with its own operator new and fails a run that makes any.
+// a built-in page, and two refusals; and what building the tables costs. Every check must pass
+// through without touching the heap, so the program counts allocations with its own operator new
+// and fails a run that makes any.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -94,6 +95,17 @@ void BM_PanelPageInUngrantedWindow(benchmark::State& state) {
   check_all_keys(state, "tovel-game", std::string(build::panel_url), false);
 }
 
+// Building the tables, as start-up does once before the first window: every grant compiles its
+// own patterns.
+void BM_BuildTables(benchmark::State& state) {
+  for (auto _ : state) {
+    auto built = config::build_access_tables();
+    if (!built) state.SkipWithError("the tables did not build");
+    benchmark::DoNotOptimize(built);
+  }
+}
+
+BENCHMARK(BM_BuildTables);
 BENCHMARK(BM_PanelPageInMainWindow);
 BENCHMARK(BM_SubDomainInBattleWindow);
 BENCHMARK(BM_BuiltInPageInMainWindow);

@@ -1,5 +1,6 @@
 // Parse throughput over a corpus of realistic addresses (run.sh puts Node's figure beside it),
-// and the cost of one access check's matching: an origin rule and a label glob.
+// the cost of one access check's matching (an origin rule and a label glob), and of compiling
+// each, which the access tables do 336 and 1,344 times at start-up.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -59,6 +60,22 @@ void LabelGlobMatch(benchmark::State& state) {
   }
 }
 BENCHMARK(LabelGlobMatch);
+
+void OriginRuleCompile(benchmark::State& state) {
+  for (auto _ : state) {
+    auto rule = tovel::url::parse_origin_pattern("https://*.tovel.example");
+    benchmark::DoNotOptimize(rule);
+  }
+}
+BENCHMARK(OriginRuleCompile);
+
+void LabelGlobCompile(benchmark::State& state) {
+  for (auto _ : state) {
+    auto glob = tovel::url::parse_window_pattern("tovel-battle-*");
+    benchmark::DoNotOptimize(glob);
+  }
+}
+BENCHMARK(LabelGlobCompile);
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "canonicalize.h"
 
+#include <algorithm>
+
 #include "host.h"
 #include "percent_encode.h"
 #include "tovel/url/url.h"
@@ -33,8 +35,24 @@ bool is_dot_dot(std::string_view s) {
 
 }  // namespace
 
+// A scheme as the scheme state reads it: an ASCII letter, then letters, digits, '+', '-', '.'.
+bool is_plain_scheme(std::string_view value) {
+  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (value.empty() || !letter(value.front())) return false;
+  return std::ranges::all_of(value, [&](char c) {
+    return letter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+  });
+}
+
 Canonical canonicalize_protocol(std::string_view value) {
   if (value.empty()) return std::string();
+  // For such a text the dummy URL below always parses, and its scheme is the text in lower case;
+  // every origin rule compiles this way, so the parse is left to the other texts.
+  if (is_plain_scheme(value)) {
+    std::string scheme(value);
+    for (char& c : scheme) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    return scheme;
+  }
   const auto url = parse_url(std::string(value) + "://dummy.test");
   if (!url) return std::unexpected("invalid protocol \"" + std::string(value) + "\"");
   return std::string(url->scheme());

@@ -17,7 +17,10 @@ namespace {
 
 class Tokenizer {
  public:
-  Tokenizer(std::string_view input, TokenizePolicy policy) : input_(input), policy_(policy) {}
+  Tokenizer(std::string_view input, TokenizePolicy policy) : input_(input), policy_(policy) {
+    // Every token takes at least one byte, and the end token follows: one allocation in all.
+    tokens_.reserve(input.size() + 1);
+  }
 
   std::expected<std::vector<Token>, std::string> run();
 

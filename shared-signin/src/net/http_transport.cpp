@@ -1,7 +1,6 @@
 #include "net/http_transport.h"
 
 #include <algorithm>
-#include <mutex>
 
 namespace tovel::signin {
 
@@ -13,27 +12,25 @@ constexpr std::size_t body_limit = 1 << 20;
 
 using Clock = std::chrono::steady_clock;
 
-void ensure_curl_initialised() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct CurlList {
-  curl_slist* list = nullptr;
-  CurlList() = default;
+  explicit CurlList(const CurlLibrary& library) : curl(library) {}
   CurlList(const CurlList&) = delete;
   CurlList& operator=(const CurlList&) = delete;
-  ~CurlList() { curl_slist_free_all(list); }
+  ~CurlList() { curl.slist_free_all(list); }
   bool append(const std::string& line) {
-    curl_slist* next = curl_slist_append(list, line.c_str());
+    curl_slist* next = curl.slist_append(list, line.c_str());
     if (next == nullptr) return false;
     list = next;
     return true;
   }
+
+  const CurlLibrary& curl;
+  curl_slist* list = nullptr;
 };
 
 // What the callbacks learn during one exchange.
 struct Exchange {
+  const CurlLibrary* curl = nullptr;
   CURL* easy = nullptr;
   BodyWanted body_wanted = BodyWanted::yes;
   long status = 0;
@@ -50,7 +47,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   const std::string_view line(data, length);
   if (line != "\r\n" && line != "\n") return length;
   long status = 0;
-  curl_easy_getinfo(exchange.easy, CURLINFO_RESPONSE_CODE, &status);
+  exchange.curl->easy_getinfo(exchange.easy, CURLINFO_RESPONSE_CODE, &status);
   if (status >= 100 && status < 200) return length;  // an interim reply; the real one follows
   exchange.status = status;
   exchange.headers_done = true;
@@ -76,11 +73,12 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
 }
 
 // Sets the options of one request; false when libcurl refuses one of them.
-bool configure(CURL* easy, const TransportSettings& settings, const std::string& url,
-               std::string_view body, const CurlList& headers, Exchange& exchange) {
+bool configure(const CurlLibrary& curl, CURL* easy, const TransportSettings& settings,
+               const std::string& url, std::string_view body, const CurlList& headers,
+               Exchange& exchange) {
   bool ok = true;
   const auto set = [&](CURLoption option, auto value) {
-    ok = ok && curl_easy_setopt(easy, option, value) == CURLE_OK;
+    ok = ok && curl.easy_setopt(easy, option, value) == CURLE_OK;
   };
   set(CURLOPT_URL, url.c_str());
   set(CURLOPT_PROTOCOLS_STR, "https");
@@ -111,40 +109,46 @@ bool header_value_sendable(std::string_view value) {
   });
 }
 
-HttpTransport::HttpTransport(TransportSettings settings) : settings_(std::move(settings)) {
-  ensure_curl_initialised();
-  easy_ = curl_easy_init();
-  multi_ = curl_multi_init();
-}
+HttpTransport::HttpTransport(TransportSettings settings) : settings_(std::move(settings)) {}
 
 HttpTransport::~HttpTransport() {
-  if (easy_ != nullptr) curl_easy_cleanup(easy_);
-  if (multi_ != nullptr) curl_multi_cleanup(multi_);
+  if (easy_ != nullptr) curl_->easy_cleanup(easy_);
+  if (multi_ != nullptr) curl_->multi_cleanup(multi_);
+}
+
+bool HttpTransport::ensure_handles() {
+  if (curl_ == nullptr) curl_ = curl_library();
+  if (curl_ == nullptr) return false;
+  if (easy_ == nullptr) easy_ = curl_->easy_init();
+  if (multi_ == nullptr) multi_ = curl_->multi_init();
+  return easy_ != nullptr && multi_ != nullptr;
 }
 
 std::expected<HttpResponse, SendFailure> HttpTransport::post_json(
     std::string_view path, std::string_view body, std::optional<std::string_view> authorization,
     BodyWanted body_wanted) {
-  if (easy_ == nullptr || multi_ == nullptr) return std::unexpected(SendFailure{});
   if (authorization && !header_value_sendable(*authorization)) {
     return std::unexpected(SendFailure{});
   }
-  CurlList headers;
+  if (!ensure_handles()) return std::unexpected(SendFailure{});
+  const CurlLibrary& curl = *curl_;
+  CurlList headers(curl);
   // "Expect:" stops libcurl from waiting for a 100 reply before larger bodies.
   bool built = headers.append("Content-Type: application/json") && headers.append("Expect:");
   if (authorization)
     built = built && headers.append("Authorization: " + std::string(*authorization));
   if (!built) return std::unexpected(SendFailure{});
 
-  curl_easy_reset(easy_);
+  curl.easy_reset(easy_);
   Exchange exchange;
+  exchange.curl = curl_;
   exchange.easy = easy_;
   exchange.body_wanted = body_wanted;
   const std::string url = settings_.site_origin + std::string(path);
-  if (!configure(easy_, settings_, url, body, headers, exchange)) {
+  if (!configure(curl, easy_, settings_, url, body, headers, exchange)) {
     return std::unexpected(SendFailure{});
   }
-  if (curl_multi_add_handle(multi_, easy_) != CURLM_OK) return std::unexpected(SendFailure{});
+  if (curl.multi_add_handle(multi_, easy_) != CURLM_OK) return std::unexpected(SendFailure{});
 
   // Two deadlines that libcurl's single overall time-out cannot express: one
   // until the headers have arrived (connecting included), then a fresh one for
@@ -153,7 +157,7 @@ std::expected<HttpResponse, SendFailure> HttpTransport::post_json(
   bool timed_out = false;
   int running = 1;
   while (running > 0) {
-    if (curl_multi_perform(multi_, &running) != CURLM_OK) break;
+    if (curl.multi_perform(multi_, &running) != CURLM_OK) break;
     if (running == 0) break;
     const auto deadline = exchange.headers_done ? exchange.headers_at + settings_.body_timeout
                                                 : started + settings_.request_timeout;
@@ -163,19 +167,19 @@ std::expected<HttpResponse, SendFailure> HttpTransport::post_json(
       break;
     }
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
-    curl_multi_poll(multi_, nullptr, 0,
+    curl.multi_poll(multi_, nullptr, 0,
                     static_cast<int>(std::min<long long>(wait.count() + 1, 1000)), nullptr);
   }
   CURLcode result = CURLE_OPERATION_TIMEDOUT;
   if (!timed_out) {
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+    while (CURLMsg* message = curl.multi_info_read(multi_, &queued)) {
       if (message->msg == CURLMSG_DONE && message->easy_handle == easy_) {
         result = message->data.result;
       }
     }
   }
-  curl_multi_remove_handle(multi_, easy_);
+  curl.multi_remove_handle(multi_, easy_);
 
   if (!exchange.headers_done) return std::unexpected(SendFailure{});
   HttpResponse response;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <curl/curl.h>
-
 #include <chrono>
 #include <expected>
 #include <optional>
@@ -9,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "net/curl_library.h"
 #include "tovel/signin/signin_client.h"
 
 namespace tovel::signin {
@@ -27,7 +26,8 @@ enum class BodyWanted { yes, no };
 struct SendFailure {};  // nothing was sent, or no response came
 
 // One libcurl handle pair, reused for the client's calls so that connections
-// can be kept.
+// can be kept. libcurl is opened and the pair made when the first request is
+// sent.
 class HttpTransport {
  public:
   explicit HttpTransport(TransportSettings settings);
@@ -44,7 +44,11 @@ class HttpTransport {
   [[nodiscard]] const TransportSettings& settings() const { return settings_; }
 
  private:
+  // False when libcurl cannot be opened or a handle cannot be made.
+  [[nodiscard]] bool ensure_handles();
+
   TransportSettings settings_;
+  const CurlLibrary* curl_ = nullptr;
   CURL* easy_ = nullptr;
   CURLM* multi_ = nullptr;
 };

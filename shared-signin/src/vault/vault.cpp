@@ -22,7 +22,7 @@ constexpr char entry_kind[] = "default";
 
 constexpr char no_answer[] = "the secret service gave no answer";
 
-// One operation's own service proxy and session. secret_service_open_sync,
+// One operation's own service proxy (and session, once a secret crosses). secret_service_open_sync,
 // unlike secret_service_get_sync, shares no proxy with earlier operations, so
 // a service that restarted or went away is seen afresh every time.
 struct Entry {
@@ -34,7 +34,7 @@ std::expected<Entry, std::string> open_vault_entry() {
   // The session uses the DH/AES algorithm whenever libsecret is built with
   // crypto (Debian's is), so secrets cross the bus encrypted.
   GObjectPtr<SecretService> service(secret_service_open_sync(
-      SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, nullptr, error.out()));
+      SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_NONE, nullptr, error.out()));
   if (!service) return std::unexpected(error.text(no_answer));
   return Entry{std::move(service)};
 }
@@ -52,9 +52,9 @@ using Items = std::vector<GObjectPtr<SecretItem>>;
 std::expected<Items, std::string> search(SecretService* service, GHashTable* wanted) {
   ErrorSlot error;
   // ALL: a single match would hide an ambiguous entry. UNLOCK: the service may
-  // ask the user to unlock a locked item before it can be read or changed.
-  const auto flags = static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK |
-                                                    SECRET_SEARCH_LOAD_SECRETS);
+  // ask the user to unlock a locked item before it can be read or changed. The
+  // secret is loaded only for the one item that is read (vault_read).
+  const auto flags = static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK);
   GList* found = secret_service_search_sync(service, nullptr, wanted, flags, nullptr, error.out());
   if (found == nullptr && error.set()) return std::unexpected(error.text(no_answer));
   Items items;
@@ -164,6 +164,10 @@ std::expected<std::optional<std::string>, std::string> vault_read(const VaultTar
   auto found = find_entry(target);
   if (!found) return std::unexpected(std::move(found.error()));
   if (found->item == nullptr) return std::optional<std::string>{};
+  ErrorSlot error;
+  if (!secret_item_load_secret_sync(found->item, nullptr, error.out())) {
+    return std::unexpected(error.text(no_answer));
+  }
   // An item that stayed locked through the unlock comes back without its secret.
   SecretValuePtr value(secret_item_get_secret(found->item));
   if (!value) return std::unexpected("cannot read the secret of a locked item");

@@ -183,20 +183,47 @@ TEST_F(VaultTest, StoreCreatesTheItemThatOtherApplicationsFind) {
   EXPECT_EQ(**read, "first text");
 }
 
-TEST_F(VaultTest, SecretsCrossTheBusEncrypted) {
-  testing::ChildProcess monitor({"dbus-monitor", "--session", "member=OpenSession"},
-                                testing::ErrorStream::discard);
-  // The monitor is in place once the bus has told it its name is gone.
+// A monitor is in place once the bus has told it that its name is gone.
+void wait_until_monitoring(testing::ChildProcess& monitor) {
   for (std::string line = monitor.read_line(); line.find("NameLost") == std::string::npos;
        line = monitor.read_line()) {
     ASSERT_FALSE(line.empty()) << "dbus-monitor ended early";
   }
+}
+
+TEST_F(VaultTest, SecretsCrossTheBusEncrypted) {
+  testing::ChildProcess monitor({"dbus-monitor", "--session", "member=OpenSession"},
+                                testing::ErrorStream::discard);
+  ASSERT_NO_FATAL_FAILURE(wait_until_monitoring(monitor));
   ASSERT_TRUE(vault_store(target, "secret text"));
   ASSERT_TRUE(vault_read(target));
   monitor.terminate();
   const auto seen = monitor.read_all();
   EXPECT_NE(seen.find("string \"dh-ietf1024-sha256-aes128-cbc-pkcs7\""), std::string::npos) << seen;
   EXPECT_EQ(seen.find("string \"plain\""), std::string::npos) << seen;
+}
+
+// Every start-up with sharing on looks the record up, mostly to find none. Without an item no
+// secret crosses the bus, so no session is opened: its key exchange would be most of the cost.
+TEST_F(VaultTest, LookupsThatFindNothingOpenNoSession) {
+  testing::ChildProcess monitor({"dbus-monitor", "--session", "member=OpenSession", "member=Ping"},
+                                testing::ErrorStream::discard);
+  ASSERT_NO_FATAL_FAILURE(wait_until_monitoring(monitor));
+  const auto read = vault_read(target);
+  ASSERT_TRUE(read);
+  EXPECT_FALSE(*read);
+  ASSERT_TRUE(vault_delete(target));
+  // The bus hands the monitor messages in order: everything the lookups sent comes before this.
+  run_program({"gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+               "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.Peer.Ping"},
+              {}, testing::ErrorStream::discard);
+  std::string seen;
+  for (std::string line = monitor.read_line(); line.find("member=Ping") == std::string::npos;
+       line = monitor.read_line()) {
+    ASSERT_FALSE(line.empty()) << "dbus-monitor ended before the ping:\n" << seen;
+    seen += line + "\n";
+  }
+  EXPECT_EQ(seen.find("member=OpenSession"), std::string::npos) << seen;
 }
 
 TEST_F(VaultTest, StoreTwiceLeavesOneItemWithTheSecondText) {

@@ -140,9 +140,10 @@ TEST(CompileUrlPattern, MissingComponentsMatchAnything) {
 
 TEST(CompileUrlPattern, FixedTextIsCanonicalisedLikeTheUrl) {
   const auto pattern =
-      compile_url_pattern(std::string_view("https://B\xC3\x9C"
+      compile_url_pattern(std::string_view("HTTPS://B\xC3\x9C"
                                            "CHER.example/a b/%7e?x y#z w"));
   ASSERT_TRUE(pattern) << pattern.error();
+  EXPECT_EQ(pattern->protocol(), "https");
   EXPECT_EQ(pattern->hostname(), "xn--bcher-kva.example");
   EXPECT_EQ(pattern->pathname(), "/a%20b/%7e");
   EXPECT_TRUE(
