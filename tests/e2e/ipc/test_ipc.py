@@ -217,7 +217,7 @@ class HostilePageTest(IpcTestCase):
                                             env={"TOVEL_PROBE_NAVIGATE_TO": slow_page})
                     self.report_of("ipc-watching", what="the watching window")
                     self.report_of("ipc-leaving", what="the leaving page's first calls")
-                    proc.popen.send_signal(signal.SIGUSR1)
+                    proc.popen.send_signal(signal.SIGUSR2)
                 self.wait_for_request(lambda r: r["path"] == "/ipc/slow.html", what="the navigation to the slow page")
                 if who == "page":
                     # The page sends its second round at once after it asked to leave, so those

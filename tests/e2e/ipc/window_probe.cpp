@@ -5,9 +5,10 @@
 //
 //   ipc_window_probe LABEL=URL[,hidden] ...
 //
-// On SIGUSR1 it loads TOVEL_PROBE_NAVIGATE_TO in the window labelled "main", as the shell does
+// On SIGUSR2 it loads TOVEL_PROBE_NAVIGATE_TO in the window labelled "main", as the shell does
 // when it sends its own window somewhere: the web view shows the new address from the start of
-// the load.
+// the load. (Not SIGUSR1: the script engine's collector suspends threads with it, and a handler
+// of ours in its place leaves the collector waiting for ever once it scans the main thread.)
 //
 // With TOVEL_PROBE_KEYED_POST=1 every main frame gets window.__probeKeyedPost(rest), which posts
 // the invoke key's field followed by `rest`, and __probeKeyedPost.keyField(): a stand-in for a
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
                    tovel::framework::AppHandle app) -> tovel::framework::Result<void> {
     running = app;
     g_unix_signal_add(
-        SIGUSR1,
+        SIGUSR2,
         [](gpointer) -> gboolean {
           const char* target = std::getenv("TOVEL_PROBE_NAVIGATE_TO");
           auto address = tovel::url::parse_url(target != nullptr ? target : "");
