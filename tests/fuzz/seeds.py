@@ -44,6 +44,7 @@ def shared_record():
     yield ('{"x":{"a":[1,2.5e-3,{"b":null}],"c":"\\ud83d\\ude00"},"v":1,"y":true,' + FIELDS +
            ',"z":[]}')
     yield '{"x":1,"x":2,"v":1,' + FIELDS + '}'
+    yield '{"x":1e999,"v":1,' + FIELDS + '}'
     yield '{"v":1,"user_id":"u1",' + FIELDS + '}'
     yield '[1,"u1","abcdefghijklmnop"]'
     yield '[1,"u1","abcdefghijklmnop",99]'

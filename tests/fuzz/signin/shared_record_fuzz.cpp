@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "json_text.h"
 #include "tovel/signin/shared_record.h"
 
 namespace {
@@ -59,12 +60,18 @@ std::optional<std::int64_t> int64_value(const json& value) {
   return std::nullopt;
 }
 
-std::optional<Fields> reference_record(std::string_view text) {
+// The reference's answer: the record's fields, or none, or no answer at all.
+struct Verdict {
+  bool decided = true;
+  std::optional<Fields> fields;
+};
+
+Verdict reference_record(std::string_view text) {
   // nlohmann's reader ends its input at a NUL byte, which no JSON text holds.
-  if (text.find('\0') != std::string_view::npos) return std::nullopt;
+  if (text.find('\0') != std::string_view::npos) return {};
   const std::size_t first = text.find_first_not_of(" \t\n\r");
   if (first == std::string_view::npos || (text[first] != '{' && text[first] != '[')) {
-    return std::nullopt;
+    return {};
   }
   std::vector<std::string> top_keys;
   const json value = json::parse(
@@ -76,8 +83,17 @@ std::optional<Fields> reference_record(std::string_view text) {
         return true;
       },
       /*allow_exceptions=*/false);
+  if (value.is_discarded()) {
+    // nlohmann's reader refuses numbers beyond a double's range, which the record reader skips
+    // in members it does not read: such a text the reference cannot decide.
+    if (tovel::fuzz::json_text_shape(text, tovel::fuzz::ByteOrderMark::refused,
+                                     tovel::fuzz::NumberRange::unlimited)) {
+      return Verdict{.decided = false, .fields = std::nullopt};
+    }
+    return {};
+  }
   // The reader bounds the nesting of the values it skips.
-  if (value.is_discarded() || deepest(value) > 128) return std::nullopt;
+  if (deepest(value) > 128) return {};
 
   const json* v = nullptr;
   const json* user_id = nullptr;
@@ -85,7 +101,7 @@ std::optional<Fields> reference_record(std::string_view text) {
   const json* updated_at = nullptr;
   if (value.is_object()) {
     for (const char* key : {"v", "user_id", "refresh_token", "updated_at"}) {
-      if (std::ranges::count(top_keys, key) > 1) return std::nullopt;
+      if (std::ranges::count(top_keys, key) > 1) return {};
     }
     const auto member = [&](const char* key) {
       const auto found = value.find(key);
@@ -96,23 +112,23 @@ std::optional<Fields> reference_record(std::string_view text) {
     refresh_token = member("refresh_token");
     updated_at = member("updated_at");
   } else {
-    if (value.size() < 3 || value.size() > 4) return std::nullopt;
+    if (value.size() < 3 || value.size() > 4) return {};
     v = &value[0];
     user_id = &value[1];
     refresh_token = &value[2];
     if (value.size() == 4) updated_at = &value[3];
   }
   if (v == nullptr || !v->is_number_unsigned() || v->get<std::uint64_t>() != 1) return {};
-  if (user_id == nullptr || !user_id->is_string()) return std::nullopt;
-  if (refresh_token == nullptr || !refresh_token->is_string()) return std::nullopt;
+  if (user_id == nullptr || !user_id->is_string()) return {};
+  if (refresh_token == nullptr || !refresh_token->is_string()) return {};
   Fields fields{user_id->get<std::string>(), refresh_token->get<std::string>(), 0};
   if (updated_at != nullptr) {
     const auto time = int64_value(*updated_at);
-    if (!time) return std::nullopt;
+    if (!time) return {};
     fields.updated_at = *time;
   }
   if (!user_id_allowed(fields.user_id) || !refresh_token_allowed(fields.refresh_token)) return {};
-  return fields;
+  return {.decided = true, .fields = std::move(fields)};
 }
 
 // The shared format: compact, these four members in this order, nothing escaped.
@@ -130,7 +146,9 @@ std::string format_text(const Fields& fields) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const auto record = SharedRecord::from_json(text);
-  const auto expected = reference_record(text);
+  const Verdict verdict = reference_record(text);
+  if (!verdict.decided) return 0;
+  const std::optional<Fields>& expected = verdict.fields;
   FUZZ_REQUIRE(record.has_value() == expected.has_value());
   if (!record) return 0;
   FUZZ_REQUIRE(record->v() == 1);

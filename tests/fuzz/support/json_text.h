@@ -1,7 +1,8 @@
 // A reference for the fuzz targets of the JSON readers: whether a text is one JSON text by the
 // grammar of RFC 8259, written without nlohmann's reader or ours, so that a reader can be
-// compared with it. Like nlohmann's reader it takes a number whose value overflows a double for
-// no number, and may skip a byte order mark at the very start (RFC 8259 lets a reader ignore one).
+// compared with it. RFC 8259 lets a reader limit the range of numbers and ignore a byte order
+// mark at the very start; nlohmann's reader does both, refusing a number whose value overflows a
+// double, and the reference can do each of them or not.
 #pragma once
 
 #include <unicode/utf8.h>
@@ -17,6 +18,7 @@
 namespace tovel::fuzz {
 
 enum class ByteOrderMark { refused, skipped };
+enum class NumberRange { finite_double, unlimited };
 
 struct JsonShape {
   char kind;          // the first byte of the value: '{', '[', '"', 't', 'f', 'n' or a number's
@@ -25,7 +27,7 @@ struct JsonShape {
 
 class JsonGrammar {
  public:
-  explicit JsonGrammar(std::string_view text) : text_(text) {}
+  JsonGrammar(std::string_view text, NumberRange range) : text_(text), range_(range) {}
 
   std::optional<JsonShape> text(ByteOrderMark bom) {
     if (bom == ByteOrderMark::skipped && text_.starts_with("\xEF\xBB\xBF")) at_ = 3;
@@ -128,7 +130,7 @@ class JsonGrammar {
       if (digits() == 0) return false;
     }
     const std::string token(text_.substr(start, at_ - start));
-    return std::isfinite(std::strtod(token.c_str(), nullptr));
+    return range_ == NumberRange::unlimited || std::isfinite(std::strtod(token.c_str(), nullptr));
   }
 
   std::optional<unsigned> hex4() {
@@ -181,13 +183,15 @@ class JsonGrammar {
   }
 
   std::string_view text_;
+  NumberRange range_;
   std::size_t at_ = 0;
 };
 
 // The shape of `text` when it is one JSON text and nothing else; none otherwise.
 [[nodiscard]] inline std::optional<JsonShape> json_text_shape(
-    std::string_view text, ByteOrderMark bom = ByteOrderMark::refused) {
-  return JsonGrammar(text).text(bom);
+    std::string_view text, ByteOrderMark bom = ByteOrderMark::refused,
+    NumberRange range = NumberRange::finite_double) {
+  return JsonGrammar(text, range).text(bom);
 }
 
 }  // namespace tovel::fuzz
