@@ -64,11 +64,12 @@ std::string_view u64_refusal(const json& value) {
   if (value.is_number_integer()) {
     return value.get<std::int64_t>() < 0 ? "got a negative integer" : std::string_view{};
   }
-  // The parser keeps integers beyond the 64-bit range as floats, so a whole number of that size
+  // The parser keeps integers beyond the 64-bit ranges as floats, so a whole number of that size
   // was most likely written as an integer that does not fit.
   const double d = value.get<double>();
-  return std::trunc(d) == d && std::fabs(d) >= 0x1p64 ? "got a number out of range"
-                                                      : "got a number with a fraction or exponent";
+  if (std::trunc(d) != d) return "got a number with a fraction or exponent";
+  if (d <= -0x1p63) return "got a negative integer";
+  return d >= 0x1p64 ? "got a number out of range" : "got a number with a fraction or exponent";
 }
 
 template <typename T>

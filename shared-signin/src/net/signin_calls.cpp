@@ -1,6 +1,7 @@
 #include <string>
 
 #include "net/http_transport.h"
+#include "net/signin_replies.h"
 #include "text/text.h"
 #include "tovel/signin/signin_client.h"
 
@@ -9,8 +10,6 @@ namespace tovel::signin {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr std::size_t ticket_min = 16;
 
 // Only strings are sent; the members are given in ascending key order, and
 // the text is compact.
@@ -34,14 +33,6 @@ std::expected<nlohmann::json, NetError> call(SigninHttpClient& client, std::stri
   return read_json_response(*response);
 }
 
-// The member as a string, or none when it is missing or of another type.
-std::optional<std::string> string_member(const nlohmann::json& value, const char* key) {
-  if (!value.is_object()) return std::nullopt;
-  const auto found = value.find(key);
-  if (found == value.end() || !found->is_string()) return std::nullopt;
-  return found->get<std::string>();
-}
-
 }  // namespace
 
 SigninHttpClient::SigninHttpClient(std::unique_ptr<HttpTransport> transport)
@@ -60,29 +51,12 @@ SigninHttpClient signin_http_client(std::string_view site_origin) {
   }));
 }
 
-std::expected<nlohmann::json, NetError> read_json_response(const HttpResponse& response) {
-  if (response.status == 401 || response.status == 403) return std::unexpected(NetError::refused);
-  if (response.status < 200 || response.status > 299) {
-    return std::unexpected(NetError::unavailable);
-  }
-  if (response.body_state != BodyState::complete) return std::unexpected(NetError::bad_reply);
-  // No JSON text holds a NUL byte, yet nlohmann's reader takes one as the end of its input and
-  // would accept a value with anything behind it.
-  if (response.body.find('\0') != std::string::npos) return std::unexpected(NetError::bad_reply);
-  auto value = nlohmann::json::parse(response.body, nullptr, /*allow_exceptions=*/false);
-  if (value.is_discarded()) return std::unexpected(NetError::bad_reply);
-  return value;
-}
-
 std::expected<RefreshedTokens, NetError> refresh_session(SigninHttpClient& client,
                                                          std::string_view refresh_token) {
   const auto body = json_object({{"refreshToken", text::json_quote(refresh_token)}});
   const auto reply = call(client, "/api/auth/refresh", body, std::nullopt);
   if (!reply) return std::unexpected(reply.error());
-  auto token = string_member(*reply, "token");
-  auto renewed = string_member(*reply, "refreshToken");
-  if (!token || !renewed) return std::unexpected(NetError::bad_reply);
-  return RefreshedTokens{std::move(*token), std::move(*renewed)};
+  return read_refresh_reply(*reply);
 }
 
 std::expected<std::string, NetError> mint_ticket(SigninHttpClient& client,
@@ -91,9 +65,7 @@ std::expected<std::string, NetError> mint_ticket(SigninHttpClient& client,
   const auto body = json_object({{"panel", text::json_quote("pimo-desktop")}});
   const auto reply = call(client, "/api/sso/ticket", body, authorization);
   if (!reply) return std::unexpected(reply.error());
-  auto ticket = string_member(*reply, "ticket");
-  if (!ticket || ticket->size() < ticket_min) return std::unexpected(NetError::bad_reply);
-  return std::move(*ticket);
+  return read_ticket_reply(*reply);
 }
 
 std::expected<ClientSession, NetError> open_client_session(SigninHttpClient& client,
@@ -101,15 +73,7 @@ std::expected<ClientSession, NetError> open_client_session(SigninHttpClient& cli
   const auto body = json_object({{"ticket", text::json_quote(ticket)}});
   const auto reply = call(client, "/api/sso/client-session", body, std::nullopt);
   if (!reply) return std::unexpected(reply.error());
-  const auto user = reply->is_object() ? reply->find("user") : reply->end();
-  std::optional<std::string> user_id;
-  if (user != reply->end()) user_id = string_member(*user, "id");
-  auto token = string_member(*reply, "token");
-  auto renewed = string_member(*reply, "refreshToken");
-  if (!user_id || user_id->empty() || !token || !renewed) {
-    return std::unexpected(NetError::bad_reply);
-  }
-  return ClientSession{std::move(*user_id), std::move(*token), std::move(*renewed)};
+  return read_client_session_reply(*reply);
 }
 
 void post_logout(SigninHttpClient& client, std::string_view refresh_token) {

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <limits>
 
+#include "text/text.h"
+
 namespace tovel::signin::record {
 
 namespace {
@@ -335,6 +337,9 @@ std::optional<RecordFields> read_array(Reader& reader) {
 }  // namespace
 
 std::optional<RecordFields> parse_record_text(std::string_view text) {
+  // A JSON text is UTF-8 throughout. Outside strings the grammar admits ASCII only, so this also
+  // covers the strings of members that are skipped unread.
+  if (!text::is_utf8(text)) return std::nullopt;
   Reader reader(text);
   reader.skip_space();
   std::optional<RecordFields> fields;

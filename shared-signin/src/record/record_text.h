@@ -16,8 +16,8 @@ struct RecordFields {
 };
 
 // Strict JSON reading of a record text, in object or array form. None for any
-// syntax error, wrong member type, duplicate member, missing required member or
-// anything but white space after the value.
+// syntax error (ill-formed UTF-8 included), wrong member type, duplicate member,
+// missing required member or anything but white space after the value.
 [[nodiscard]] std::optional<RecordFields> parse_record_text(std::string_view text);
 
 }  // namespace tovel::signin::record

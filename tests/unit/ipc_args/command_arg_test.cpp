@@ -136,6 +136,12 @@ const ArgCase arg_cases[] = {
   {"u64_negative", "tovel_update_begin", "total", Read::opt_u64, R"({"total":-1})",
    "error: tovel_update_begin: argument total: expected an integer from 0 to "
    "18446744073709551615, got a negative integer"},
+  // Too long for a signed 64-bit integer, so the JSON reader gives it as a floating-point
+  // number; it was still written as a negative integer.
+  {"u64_negative_past_int64", "tovel_update_begin", "total", Read::opt_u64,
+   R"({"total":-10000000000000000000})",
+   "error: tovel_update_begin: argument total: expected an integer from 0 to "
+   "18446744073709551615, got a negative integer"},
   {"u64_fraction", "tovel_update_begin", "total", Read::opt_u64, R"({"total":2.5})",
    "error: tovel_update_begin: argument total: expected an integer from 0 to "
    "18446744073709551615, got a number with a fraction or exponent"},
