@@ -11,7 +11,7 @@
 #include "app_setup.h"
 #include "context_thread.h"
 #include "env.h"
-#include "invoke_handler.h"
+#include <tovel/router/invoke_handler.h>
 #include "start_address.h"
 #include "webkit_switches.h"
 #include "window_title.h"

@@ -1,6 +1,7 @@
 #include "app_setup.h"
 
 #include <tovel/framework/window.h>
+#include <tovel/own_page/own_page.h>
 #include <tovel/signin_shell/signed_out_watcher.h>
 #include <tovel/signin_shell/startup_handoff.h>
 #include <tovel/update/download_slot.h>

@@ -8,8 +8,6 @@
 
 namespace tovel {
 
-inline constexpr std::string_view main_window_label = "main";
-
 // Runs once on the main thread before any window exists. `start_address` lives for the whole
 // process.
 [[nodiscard]] framework::Result<void> app_setup(const framework::AppHandle& app, std::string title,

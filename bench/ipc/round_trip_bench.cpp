@@ -15,7 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "invoke_handler.h"
+#include <tovel/router/invoke_handler.h>
 
 namespace {
 

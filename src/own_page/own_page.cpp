@@ -1,8 +1,6 @@
-#include "own_page.h"
+#include <tovel/own_page/own_page.h>
 
 #include <tovel/build_settings.h>
-
-#include "app_setup.h"
 
 namespace tovel {
 

@@ -1,8 +1,8 @@
-#include "invoke_handler.h"
+#include <tovel/router/invoke_handler.h>
 
 #include <tovel/framework/runtime.h>
 
-#include "command_table.h"
+#include <tovel/router/command_table.h>
 
 namespace tovel {
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "command_answer.h"
-#include "own_page.h"
+#include <tovel/own_page/own_page.h>
 
 namespace tovel {
 namespace {

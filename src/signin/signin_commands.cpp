@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <string>
 
-#include "own_page.h"
+#include <tovel/own_page/own_page.h>
 #include "tovel/signin_shell/last_signed_out_seen.h"
 #include "tovel/signin_shell/signin_log.h"
 #include "tovel/signin_shell/signin_tasks.h"

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "invoke_handler.h"
+#include <tovel/router/invoke_handler.h>
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "invoke_handler.h"
+#include <tovel/router/invoke_handler.h>
 
 int main(int argc, char** argv) {
   namespace fw = tovel::framework;

@@ -10,6 +10,10 @@
 
 namespace tovel {
 
+// The label of the window that shows the point-of-sale panel: the setup hook builds it, and the
+// rule below accepts calls from it alone.
+inline constexpr std::string_view main_window_label = "main";
+
 // The rule on what is known of the caller: the address of the document that sent the call
 // (none when there is no usable address) and the label of its window. True only for an https
 // address on the host of the built-in panel address, in the window labelled "main"; the port,
