@@ -1,6 +1,6 @@
 #include "boot_language.h"
 
-#include "unicode_text.h"
+#include <tovel/text/unicode_text.h>
 
 namespace tovel {
 
@@ -9,7 +9,7 @@ std::string boot_language(const EnvLookup& env) {
     std::optional<std::string> value = env(name);
     if (!value) continue;
     std::string_view value_text = *value;
-    std::string prefix = to_lower_full(value_text.substr(0, value_text.find_first_of("_.-@")));
+    std::string prefix = text::to_lower_full(value_text.substr(0, value_text.find_first_of("_.-@")));
     if (prefix.size() == 2) return prefix;
   }
   return {};

@@ -2,13 +2,13 @@
 
 #include <cstdlib>
 
-#include "unicode_text.h"
+#include <tovel/text/utf8.h>
 
 namespace tovel {
 
 std::optional<std::string> env_var(std::string_view name) {
   const char* value = std::getenv(std::string(name).c_str());
-  if (value == nullptr || !is_valid_utf8(value)) return std::nullopt;
+  if (value == nullptr || !text::is_valid_utf8(value)) return std::nullopt;
   return std::string(value);
 }
 

@@ -3,7 +3,7 @@
 #include <tovel/build_settings.h>
 #include <tovel/url/url.h>
 
-#include "unicode_text.h"
+#include <tovel/text/utf8.h>
 
 namespace tovel {
 
@@ -11,7 +11,7 @@ std::string_view builtin_panel_address() { return build::panel_url; }
 
 std::string choose_start_address(std::span<const std::string> args) {
   const std::string builtin(builtin_panel_address());
-  if (args.size() < 2 || !is_valid_utf8(args[1])) return builtin;
+  if (args.size() < 2 || !text::is_valid_utf8(args[1])) return builtin;
   const std::string& given = args[1];
   auto given_url = url::parse_url(given);
   auto builtin_url = url::parse_url(builtin);

@@ -3,7 +3,8 @@
 #include <array>
 #include <optional>
 
-#include "unicode_text.h"
+#include <tovel/text/unicode_text.h>
+#include <tovel/text/utf8.h>
 
 namespace tovel {
 namespace {
@@ -15,7 +16,7 @@ std::optional<std::string> effective_locale(const EnvLookup& env) {
   for (std::string_view name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     std::optional<std::string> value = env(name);
     if (!value) continue;
-    std::string_view trimmed = trim_white_space(*value);
+    std::string_view trimmed = text::trim_white_space(*value);
     if (!trimmed.empty()) return std::string(trimmed);
   }
   return std::nullopt;
@@ -25,10 +26,10 @@ std::optional<std::string> effective_locale(const EnvLookup& env) {
 std::optional<std::string> first_listed_language(const EnvLookup& env) {
   std::optional<std::string> value = env("LANGUAGE");
   if (!value) return std::nullopt;
-  std::string_view list = trim_white_space(*value);
+  std::string_view list = text::trim_white_space(*value);
   while (!list.empty()) {
     std::size_t colon = list.find(':');
-    std::string_view piece = trim_white_space(list.substr(0, colon));
+    std::string_view piece = text::trim_white_space(list.substr(0, colon));
     if (!piece.empty()) return std::string(piece);
     if (colon == list.npos) break;
     list.remove_prefix(colon + 1);
@@ -39,9 +40,10 @@ std::optional<std::string> first_listed_language(const EnvLookup& env) {
 }  // namespace
 
 bool is_persian_locale(std::string_view language) {
-  std::string_view text = is_valid_utf8(language) ? trim_white_space(language) : std::string_view();
-  if (text.empty()) return false;
-  std::string code(text.substr(0, text.find_first_of("-.@_")));
+  const std::string_view trimmed =
+      text::is_valid_utf8(language) ? text::trim_white_space(language) : std::string_view();
+  if (trimmed.empty()) return false;
+  std::string code(trimmed.substr(0, trimmed.find_first_of("-.@_")));
   for (char& c : code) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }

@@ -1,14 +1,15 @@
-#include "tovel/signin_shell/blank_text.h"
+#include "tovel/text/unicode_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string_view>
 
-namespace tovel::signin_shell {
+namespace tovel::text {
 namespace {
 
-// A blank access token or ticket is refused before the lock is taken or the site is asked, so a
-// miss here sends a request with nothing in it, and a false hit refuses a usable token.
+// A blank access token or ticket is refused before the lock is taken or the site is asked, and
+// blank speech leaves what is being spoken alone: a miss here sends a request with nothing in it
+// or cuts speech off for nothing, a false hit refuses a usable token or drops a text.
 TEST(IsBlank, UnicodeWhiteSpaceOnly) {
   struct Case {
     std::string_view text;
@@ -31,5 +32,15 @@ TEST(IsBlank, UnicodeWhiteSpaceOnly) {
     EXPECT_EQ(is_blank(c.text), c.blank) << testing::PrintToString(c.text);
 }
 
+TEST(IsBlank, FormatCharactersAreContent) {
+  for (const char* blank : {"", " ", "\t\r\n", "\u00a0\u2028\u3000\u0085"}) {
+    EXPECT_TRUE(is_blank(blank)) << blank;
+  }
+  // Zero-width and format characters are not white space.
+  for (const char* text : {" a ", "\u200b", "\ufeff", "\xff"}) {
+    EXPECT_FALSE(is_blank(text)) << text;
+  }
+}
+
 }  // namespace
-}  // namespace tovel::signin_shell
+}  // namespace tovel::text
