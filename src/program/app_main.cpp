@@ -10,11 +10,11 @@
 
 #include "app_setup.h"
 #include "context_thread.h"
-#include "env.h"
+#include <tovel/startup/env.h>
 #include <tovel/router/invoke_handler.h>
-#include "start_address.h"
-#include "webkit_switches.h"
-#include "window_title.h"
+#include <tovel/startup/start_address.h>
+#include <tovel/startup/webkit_switches.h>
+#include <tovel/startup/window_title.h>
 
 namespace tovel {
 namespace {

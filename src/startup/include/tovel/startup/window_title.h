@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "env.h"
+#include <tovel/startup/env.h>
 
 namespace tovel {
 

@@ -7,8 +7,8 @@
 #include <tovel/update/download_slot.h>
 #include <tovel/url/url.h>
 
-#include "boot_language.h"
-#include "env.h"
+#include <tovel/startup/boot_language.h>
+#include <tovel/startup/env.h>
 #include <tovel/bridge/init_scripts.h>
 #include "media_permissions.h"
 

@@ -1,4 +1,4 @@
-#include "env.h"
+#include <tovel/startup/env.h>
 
 #include <cstdlib>
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "env.h"
+#include <tovel/startup/env.h>
 
 namespace tovel {
 

@@ -1,4 +1,4 @@
-#include "start_address.h"
+#include <tovel/startup/start_address.h>
 
 #include <tovel/build_settings.h>
 #include <tovel/url/url.h>
