@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tovel/update/update_commands.h"
+#include <tovel/update/update_commands.h>
 
 namespace {
 

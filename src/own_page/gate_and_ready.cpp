@@ -1,4 +1,4 @@
-#include <tovel/own_page/gate_and_ready.h>
+#include "tovel/own_page/gate_and_ready.h"
 
 #include <tovel/own_page/own_page.h>
 

@@ -1,20 +1,20 @@
 #include "app_main.h"
 
-#include <tovel/config/app_context.h>
-#include <tovel/framework/app.h>
-#include <tovel/signin_shell/cli_modes.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "app_setup.h"
-#include "context_thread.h"
-#include <tovel/startup/env.h>
+#include <tovel/config/app_context.h>
+#include <tovel/framework/app.h>
 #include <tovel/router/invoke_handler.h>
+#include <tovel/signin_shell/cli_modes.h>
+#include <tovel/startup/env.h>
 #include <tovel/startup/start_address.h>
 #include <tovel/startup/webkit_switches.h>
 #include <tovel/startup/window_title.h>
+
+#include "app_setup.h"
+#include "context_thread.h"
 
 namespace tovel {
 namespace {

@@ -1,15 +1,15 @@
 #include "app_setup.h"
 
+#include <tovel/bridge/init_scripts.h>
 #include <tovel/framework/window.h>
 #include <tovel/own_page/own_page.h>
 #include <tovel/signin_shell/signed_out_watcher.h>
 #include <tovel/signin_shell/startup_handoff.h>
+#include <tovel/startup/boot_language.h>
+#include <tovel/startup/env.h>
 #include <tovel/update/download_slot.h>
 #include <tovel/url/url.h>
 
-#include <tovel/startup/boot_language.h>
-#include <tovel/startup/env.h>
-#include <tovel/bridge/init_scripts.h>
 #include "media_permissions.h"
 
 namespace tovel {

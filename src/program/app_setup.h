@@ -1,10 +1,10 @@
 // The setup hook: builds the main window once the framework is ready.
 #pragma once
 
-#include <tovel/framework/app.h>
-
 #include <string>
 #include <string_view>
+
+#include <tovel/framework/app.h>
 
 namespace tovel {
 

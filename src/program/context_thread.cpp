@@ -1,11 +1,12 @@
 #include "context_thread.h"
 
 #include <pthread.h>
-#include <tovel/config/app_context.h>
 
 #include <cstdio>
 #include <cstring>
 #include <optional>
+
+#include <tovel/config/app_context.h>
 
 namespace tovel {
 namespace {

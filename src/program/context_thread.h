@@ -1,10 +1,10 @@
 // Building the application context on a thread of its own.
 #pragma once
 
-#include <tovel/framework/app_context.h>
-
 #include <expected>
 #include <string>
+
+#include <tovel/framework/app_context.h>
 
 namespace tovel {
 

@@ -1,7 +1,8 @@
 #include "media_permissions.h"
 
-#include <tovel/url/url.h>
 #include <webkit2/webkit2.h>
+
+#include <tovel/url/url.h>
 
 namespace tovel {
 namespace {

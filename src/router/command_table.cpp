@@ -1,11 +1,12 @@
-#include <tovel/router/command_table.h>
+#include "tovel/router/command_table.h"
 
 #include <algorithm>
 #include <array>
 
 #include <tovel/own_page/gate_and_ready.h>
+#include <tovel/signin_shell/signin_commands.h>
+
 #include "speech_commands.h"
-#include "tovel/signin_shell/signin_commands.h"
 #include "update_commands.h"
 #include "window_commands.h"
 

@@ -1,11 +1,11 @@
 #include "speech_commands.h"
 
-#include <tovel/framework/command_arg.h>
-#include <tovel/speech/speech_commands.h>
-
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <tovel/framework/command_arg.h>
+#include <tovel/speech/speech_commands.h>
 
 namespace tovel {
 

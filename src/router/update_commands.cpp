@@ -1,19 +1,19 @@
 #include "update_commands.h"
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 #include <tovel/framework/command_arg.h>
 #include <tovel/framework/context_arg_texts.h>
+#include <tovel/own_page/own_page.h>
 #include <tovel/update/delayed_exit.h>
 #include <tovel/update/download_slot.h>
 #include <tovel/update/update_commands.h>
 #include <tovel/update/update_progress.h>
 #include <tovel/update/update_texts.h>
 
-#include <cstdint>
-#include <optional>
-#include <string>
-
 #include "command_answer.h"
-#include <tovel/own_page/own_page.h>
 
 namespace tovel {
 namespace {

@@ -1,12 +1,12 @@
 #include "window_commands.h"
 
+#include <optional>
+#include <string>
+
 #include <tovel/framework/command_arg.h>
 #include <tovel/windows/open_app_window.h>
 #include <tovel/windows/open_window.h>
 #include <tovel/windows/window_ctl.h>
-
-#include <optional>
-#include <string>
 
 #include "command_answer.h"
 #include "framework_windows.h"

@@ -1,8 +1,8 @@
 #include "tovel/speech/speech_commands.h"
 
-#include "tovel/process/spawn.h"
+#include <tovel/process/spawn.h>
+#include <tovel/speech/speech_args.h>
 #include <tovel/text/unicode_text.h>
-#include "tovel/speech/speech_args.h"
 
 namespace tovel::speech {
 namespace {

@@ -1,4 +1,4 @@
-#include <tovel/startup/boot_language.h>
+#include "tovel/startup/boot_language.h"
 
 #include <tovel/text/unicode_text.h>
 
@@ -9,7 +9,8 @@ std::string boot_language(const EnvLookup& env) {
     std::optional<std::string> value = env(name);
     if (!value) continue;
     std::string_view value_text = *value;
-    std::string prefix = text::to_lower_full(value_text.substr(0, value_text.find_first_of("_.-@")));
+    std::string prefix =
+        text::to_lower_full(value_text.substr(0, value_text.find_first_of("_.-@")));
     if (prefix.size() == 2) return prefix;
   }
   return {};

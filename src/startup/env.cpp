@@ -1,4 +1,4 @@
-#include <tovel/startup/env.h>
+#include "tovel/startup/env.h"
 
 #include <cstdlib>
 

@@ -1,9 +1,8 @@
-#include <tovel/startup/start_address.h>
+#include "tovel/startup/start_address.h"
 
 #include <tovel/build_settings.h>
-#include <tovel/url/url.h>
-
 #include <tovel/text/utf8.h>
+#include <tovel/url/url.h>
 
 namespace tovel {
 

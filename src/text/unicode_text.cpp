@@ -7,14 +7,14 @@
 
 #include <cstdint>
 
-#include "tovel/text/utf8.h"
+#include <tovel/text/utf8.h>
 
 namespace tovel::text {
 namespace {
 
 bool is_white_space(const Utf8Step& step) {
-  return step.code_point && u_hasBinaryProperty(static_cast<UChar32>(*step.code_point),
-                                                UCHAR_WHITE_SPACE);
+  return step.code_point &&
+         u_hasBinaryProperty(static_cast<UChar32>(*step.code_point), UCHAR_WHITE_SPACE);
 }
 
 }  // namespace

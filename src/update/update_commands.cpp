@@ -5,13 +5,14 @@
 
 #include <cerrno>
 
+#include <tovel/process/spawn.h>
+#include <tovel/process/system_error.h>
+#include <tovel/text/utf8.h>
+#include <tovel/update/base64_chunk.h>
+#include <tovel/update/installer_name.h>
+#include <tovel/update/update_texts.h>
+
 #include "download_files.h"
-#include "tovel/process/spawn.h"
-#include "tovel/process/system_error.h"
-#include "tovel/text/utf8.h"
-#include "tovel/update/base64_chunk.h"
-#include "tovel/update/installer_name.h"
-#include "tovel/update/update_texts.h"
 #include "unique_fd.h"
 #include "update_folder_access.h"
 

@@ -1,8 +1,7 @@
 #include "tovel/windows/open_app_window.h"
 
 #include <tovel/process/current_exe.h>
-
-#include "tovel/windows/window_address.h"
+#include <tovel/windows/window_address.h>
 
 namespace tovel::windows {
 

@@ -25,17 +25,18 @@
 #include <string>
 #include <vector>
 
+#include <tovel/framework/call_admission.h>
+#include <tovel/framework/command_key.h>
+#include <tovel/framework/context_arg_texts.h>
+#include <tovel/framework/event_hub.h>
+#include <tovel/framework/invoke.h>
+#include <tovel/framework/invoke_key.h>
+#include <tovel/framework/plugins.h>
+
 #include "app_state.h"
 #include "gobject_ptr.h"
 #include "script_reply.h"
 #include "script_text.h"
-#include "tovel/framework/call_admission.h"
-#include "tovel/framework/command_key.h"
-#include "tovel/framework/context_arg_texts.h"
-#include "tovel/framework/event_hub.h"
-#include "tovel/framework/invoke.h"
-#include "tovel/framework/invoke_key.h"
-#include "tovel/framework/plugins.h"
 #include "window_plugin.h"
 
 namespace tovel::framework {

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "tovel/framework/app.h"
-#include "tovel/framework/error.h"
+#include <tovel/framework/app.h>
+#include <tovel/framework/error.h>
 
 namespace tovel::framework::detail {
 

@@ -4,8 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include <tovel/framework/main_thread.h>
+
 #include "gobject_ptr.h"
-#include "tovel/framework/main_thread.h"
 
 namespace tovel::framework::detail {
 

@@ -3,7 +3,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "tovel/framework/resolver.h"
+#include <tovel/framework/resolver.h>
 
 namespace tovel::framework::detail {
 

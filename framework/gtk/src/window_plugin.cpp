@@ -2,13 +2,13 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
+#include <tovel/framework/context_arg_texts.h>
+#include <tovel/framework/window.h>
 
 #include "app_state.h"
-#include "tovel/framework/context_arg_texts.h"
-#include "tovel/framework/window.h"
 
 namespace tovel::framework::detail {
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "tovel/framework/plugins.h"
+#include <tovel/framework/plugins.h>
 
 namespace tovel::framework::detail {
 

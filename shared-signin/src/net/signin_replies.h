@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "tovel/signin/signin_client.h"
+#include <tovel/signin/signin_client.h>
 
 namespace tovel::signin {
 

@@ -16,9 +16,10 @@
 #include <vector>
 
 #include <tovel/startup/boot_language.h>
+#include <tovel/startup/window_title.h>
+
 #include "code_points.h"
 #include "fuzz_check.h"
-#include <tovel/startup/window_title.h>
 
 namespace {
 

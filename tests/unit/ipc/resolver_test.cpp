@@ -1,11 +1,12 @@
+#include "tovel/framework/resolver.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <thread>
 #include <vector>
 
-#include "tovel/framework/invoke_response.h"
-#include "tovel/framework/resolver.h"
+#include <tovel/framework/invoke_response.h>
 
 namespace tovel::framework {
 namespace {
@@ -70,8 +71,10 @@ TEST(Resolver, CanBeAnsweredOnAnotherThread) {
 TEST(InvokeResponse, BodiesAndReplies) {
   EXPECT_EQ(invoke_response_json(nullptr).json, "null");
   EXPECT_EQ(invoke_response_json(false).json, "false");
-  EXPECT_EQ(invoke_response_json(std::uint64_t{18446744073709551615u}).json, "18446744073709551615");
-  EXPECT_EQ(invoke_response_json(nlohmann::json{{"signed_in", true}}).json, R"({"signed_in":true})");
+  EXPECT_EQ(invoke_response_json(std::uint64_t{18446744073709551615u}).json,
+            "18446744073709551615");
+  EXPECT_EQ(invoke_response_json(nlohmann::json{{"signed_in", true}}).json,
+            R"({"signed_in":true})");
   // A string that is not UTF-8 still makes a body the page can read.
   EXPECT_EQ(invoke_response_json(std::string("a\xFF")).json, "\"a\xEF\xBF\xBD\"");
 

@@ -1,4 +1,4 @@
-#include <tovel/own_page/own_page.h>
+#include "tovel/own_page/own_page.h"
 
 #include <gtest/gtest.h>
 

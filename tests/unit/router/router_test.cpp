@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include <tovel/router/command_table.h>
 #include <tovel/own_page/gate_and_ready.h>
+#include <tovel/router/command_table.h>
 #include <tovel/router/invoke_handler.h>
 
 namespace tovel {

@@ -1,8 +1,8 @@
-#include "tovel/text/unicode_text.h"
-
 #include <gtest/gtest.h>
 
 #include <string_view>
+
+#include <tovel/text/unicode_text.h>
 
 namespace tovel::text {
 namespace {

@@ -12,9 +12,10 @@
 #include <fstream>
 #include <stdexcept>
 
+#include <tovel/update/update_folder.h>
+
 #include "base64_encode.h"
 #include "test_support.h"
-#include "tovel/update/update_folder.h"
 
 namespace tovel::update {
 namespace {

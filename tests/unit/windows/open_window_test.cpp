@@ -3,10 +3,11 @@
 #include "tovel/windows/open_window.h"
 
 #include <gtest/gtest.h>
-#include <tovel/bridge/init_scripts.h>
-#include <tovel/build_settings.h>
 
 #include <set>
+
+#include <tovel/bridge/init_scripts.h>
+#include <tovel/build_settings.h>
 
 namespace tovel::windows {
 namespace {

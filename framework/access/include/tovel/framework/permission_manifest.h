@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tovel/framework/ordered_map.h"
+#include <tovel/framework/ordered_map.h>
 
 namespace tovel::framework {
 

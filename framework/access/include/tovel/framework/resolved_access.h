@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "tovel/framework/ordered_map.h"
-#include "tovel/url/glob.h"
-#include "tovel/url/url.h"
-#include "tovel/url/url_pattern.h"
+#include <tovel/framework/ordered_map.h>
+#include <tovel/url/glob.h>
+#include <tovel/url/url.h>
+#include <tovel/url/url_pattern.h>
 
 namespace tovel::framework {
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <variant>
 
-#include "tovel/framework/app_context.h"
-#include "tovel/framework/error.h"
-#include "tovel/framework/managed_state.h"
+#include <tovel/framework/app_context.h>
+#include <tovel/framework/error.h>
+#include <tovel/framework/managed_state.h>
 
 namespace tovel::framework {
 

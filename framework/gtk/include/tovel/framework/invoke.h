@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "tovel/framework/app.h"
-#include "tovel/framework/error.h"
-#include "tovel/framework/invoke_payload.h"
-#include "tovel/framework/resolver.h"
-#include "tovel/framework/window.h"
-#include "tovel/url/url.h"
+#include <tovel/framework/app.h>
+#include <tovel/framework/error.h>
+#include <tovel/framework/invoke_payload.h>
+#include <tovel/framework/resolver.h>
+#include <tovel/framework/window.h>
+#include <tovel/url/url.h>
 
 namespace tovel::framework {
 

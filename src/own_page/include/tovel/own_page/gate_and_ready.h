@@ -3,9 +3,9 @@
 // on the main thread.
 #pragma once
 
-#include <tovel/framework/invoke.h>
-
 #include <string_view>
+
+#include <tovel/framework/invoke.h>
 
 namespace tovel {
 

@@ -2,11 +2,11 @@
 // main window.
 #pragma once
 
-#include <tovel/framework/invoke.h>
-#include <tovel/url/url.h>
-
 #include <optional>
 #include <string_view>
+
+#include <tovel/framework/invoke.h>
+#include <tovel/url/url.h>
 
 namespace tovel {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "tovel/update/download_slot.h"
-#include "tovel/update/update_progress.h"
+#include <tovel/update/download_slot.h>
+#include <tovel/update/update_progress.h>
 
 namespace tovel::update {
 
