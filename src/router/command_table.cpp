@@ -6,9 +6,9 @@
 #include <tovel/own_page/gate_and_ready.h>
 #include <tovel/signin_shell/signin_commands.h>
 
-#include "speech_commands.h"
-#include "update_commands.h"
-#include "window_commands.h"
+#include "speech_routes.h"
+#include "update_routes.h"
+#include "window_routes.h"
 
 namespace tovel {
 

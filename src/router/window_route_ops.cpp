@@ -1,4 +1,4 @@
-#include "framework_windows.h"
+#include "window_route_ops.h"
 
 #include <cmath>
 

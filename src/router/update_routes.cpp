@@ -1,4 +1,4 @@
-#include "update_commands.h"
+#include "update_routes.h"
 
 #include <cstdint>
 #include <optional>

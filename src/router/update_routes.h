@@ -1,5 +1,5 @@
-// The update commands' bodies: they run on the main thread and answer the call before they
-// return.
+// The update commands as the router runs them: each reads its arguments, calls the update
+// library and answers the call before it returns. Main thread.
 #pragma once
 
 #include <tovel/framework/invoke.h>

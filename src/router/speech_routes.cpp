@@ -1,4 +1,4 @@
-#include "speech_commands.h"
+#include "speech_routes.h"
 
 #include <optional>
 #include <string>

@@ -1,5 +1,6 @@
-// The window rules' views of the framework's windows: the calling window's operations for
-// tovel_window_ctl, and the opening and fronting of further windows for tovel_open_window.
+// What the window routes hand to the window rules: the framework's windows seen through the
+// rules' interfaces, the calling window's operations for tovel_window_ctl, and the opening and
+// fronting of further windows for tovel_open_window.
 #pragma once
 
 #include <tovel/framework/app.h>

@@ -1,4 +1,4 @@
-#include "window_commands.h"
+#include "window_routes.h"
 
 #include <optional>
 #include <string>
@@ -9,7 +9,7 @@
 #include <tovel/windows/window_ctl.h>
 
 #include "command_answer.h"
-#include "framework_windows.h"
+#include "window_route_ops.h"
 
 namespace tovel {
 

@@ -1,4 +1,5 @@
-// The window commands' bodies: they read their own arguments and answer the call exactly once.
+// The window commands as the router runs them: each reads its arguments, calls the window
+// rules and answers the call exactly once.
 #pragma once
 
 #include <tovel/framework/invoke.h>
