@@ -83,6 +83,9 @@ TEST(InvokeResponse, BodiesAndReplies) {
   EXPECT_EQ(encode_reply(std::unexpected(std::string("a\0b", 3))), std::string("ea\0b", 4));
   EXPECT_EQ(encode_reply(std::unexpected(std::string("bad \xC3 \xED\xA0\x80 \xF0\x9F\x99\x82"))),
             "ebad \xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD \xF0\x9F\x99\x82");
+  // Each byte that is not UTF-8 is one U+FFFD, a sequence cut short included.
+  EXPECT_EQ(encode_reply(std::unexpected(std::string("cut \xE2\x82!"))),
+            "ecut \xEF\xBF\xBD\xEF\xBF\xBD!");
 }
 
 }  // namespace
