@@ -1,5 +1,6 @@
 #include "tovel/own_page/gate_and_ready.h"
 
+#include <tovel/framework/invoke.h>
 #include <tovel/own_page/own_page.h>
 
 namespace tovel {

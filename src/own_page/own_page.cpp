@@ -1,6 +1,7 @@
 #include "tovel/own_page/own_page.h"
 
 #include <tovel/build_settings.h>
+#include <tovel/framework/invoke.h>
 
 namespace tovel {
 

@@ -6,6 +6,7 @@
 
 #include <tovel/config/app_context.h>
 #include <tovel/framework/app.h>
+#include <tovel/framework/invoke.h>
 #include <tovel/router/invoke_handler.h>
 #include <tovel/signin_shell/cli_modes.h>
 #include <tovel/startup/env.h>

@@ -1,5 +1,6 @@
 #include "tovel/router/invoke_handler.h"
 
+#include <tovel/framework/invoke.h>
 #include <tovel/framework/runtime.h>
 #include <tovel/router/command_table.h>
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include <tovel/framework/command_arg.h>
+#include <tovel/framework/invoke.h>
 #include <tovel/speech/speech_commands.h>
 
 namespace tovel {

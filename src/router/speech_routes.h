@@ -3,7 +3,7 @@
 // run of the speech program are waited for.
 #pragma once
 
-#include <tovel/framework/invoke.h>
+#include <tovel/framework/invoke_fwd.h>
 
 namespace tovel {
 

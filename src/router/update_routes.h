@@ -2,7 +2,7 @@
 // library and answers the call before it returns. Main thread.
 #pragma once
 
-#include <tovel/framework/invoke.h>
+#include <tovel/framework/invoke_fwd.h>
 
 namespace tovel {
 

@@ -2,7 +2,7 @@
 // rules and answers the call exactly once.
 #pragma once
 
-#include <tovel/framework/invoke.h>
+#include <tovel/framework/invoke_fwd.h>
 
 namespace tovel {
 

@@ -6,6 +6,7 @@
 
 #include <tovel/build_settings.h>
 #include <tovel/framework/command_arg.h>
+#include <tovel/framework/invoke.h>
 #include <tovel/framework/invoke_response.h>
 #include <tovel/framework/runtime.h>
 #include <tovel/framework/window.h>

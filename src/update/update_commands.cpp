@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <nlohmann/json.hpp>
 
 #include <tovel/process/spawn.h>
 #include <tovel/process/system_error.h>

@@ -1,5 +1,7 @@
 #include "tovel/windows/open_app_window.h"
 
+#include <nlohmann/json.hpp>
+
 #include <tovel/process/current_exe.h>
 #include <tovel/windows/window_address.h>
 

@@ -1,5 +1,7 @@
 #include "tovel/windows/open_window.h"
 
+#include <nlohmann/json.hpp>
+
 #include <tovel/bridge/init_scripts.h>
 #include <tovel/build_settings.h>
 #include <tovel/windows/further_window_rules.h>

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <tovel/framework/app.h>
+#include <tovel/framework/app_context.h>
 #include <tovel/framework/webview_hooks.h>
 #include <tovel/framework/window.h>
 

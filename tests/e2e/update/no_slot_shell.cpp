@@ -8,6 +8,7 @@
 
 #include <tovel/config/app_context.h>
 #include <tovel/framework/app.h>
+#include <tovel/framework/invoke.h>
 #include <tovel/framework/window.h>
 #include <tovel/router/invoke_handler.h>
 #include <tovel/url/url.h>

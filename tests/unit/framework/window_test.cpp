@@ -12,6 +12,7 @@
 #include <thread>
 
 #include <tovel/framework/app.h>
+#include <tovel/framework/app_context.h>
 #include <tovel/framework/main_thread.h>
 #include <tovel/framework/webview_hooks.h>
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <tovel/framework/invoke.h>
 #include <tovel/own_page/gate_and_ready.h>
 #include <tovel/router/command_table.h>
 #include <tovel/router/invoke_handler.h>

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <tovel/build_settings.h>
 #include <tovel/windows/open_app_window.h>
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include <tovel/framework/invoke.h>
+#include <tovel/framework/invoke_fwd.h>
 
 namespace tovel {
 

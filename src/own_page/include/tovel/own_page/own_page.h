@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include <tovel/framework/invoke.h>
+#include <tovel/framework/invoke_fwd.h>
 #include <tovel/url/url.h>
 
 namespace tovel {

@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include <tovel/framework/invoke.h>
+#include <tovel/framework/invoke_fwd.h>
 
 namespace tovel {
 

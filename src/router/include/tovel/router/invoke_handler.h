@@ -1,7 +1,7 @@
 // The application's one command handler, registered with the framework at start-up.
 #pragma once
 
-#include <tovel/framework/invoke.h>
+#include <tovel/framework/invoke_fwd.h>
 
 namespace tovel {
 
