@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
+#include <tovel/build_settings.h>
+#include <tovel/config/access_tables.h>
+#include <tovel/framework/access_check.h>
+#include <tovel/url/url.h>
+
 #include "allocation_counter.h"
-#include "tovel/build_settings.h"
-#include "tovel/config/access_tables.h"
-#include "tovel/framework/access_check.h"
-#include "tovel/url/url.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tovel/update/base64_chunk.h"
+#include <tovel/update/base64_chunk.h>
 
 namespace {
 

@@ -3,10 +3,6 @@
 // page-side interface and command router; the page is a built-in page, so no network is needed.
 //
 //   ipc_round_trip_bench [CALLS]     (under a display; see run.sh)
-#include <tovel/config/app_context.h>
-#include <tovel/framework/app.h>
-#include <tovel/framework/webview_hooks.h>
-#include <tovel/framework/window.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdint>
@@ -15,7 +11,12 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "invoke_handler.h"
+#include <tovel/config/app_context.h>
+#include <tovel/framework/app.h>
+#include <tovel/framework/invoke.h>
+#include <tovel/framework/webview_hooks.h>
+#include <tovel/framework/window.h>
+#include <tovel/router/invoke_handler.h>
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "tovel/signin/device_lock.h"
+#include <tovel/signin/device_lock.h>
 
 namespace {
 

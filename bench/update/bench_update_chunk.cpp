@@ -4,11 +4,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "tovel/update/update_commands.h"
+#include <tovel/update/update_commands.h>
 
 namespace {
 

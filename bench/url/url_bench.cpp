@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tovel/url/glob.h"
-#include "tovel/url/url.h"
-#include "tovel/url/url_pattern.h"
+#include <tovel/url/glob.h>
+#include <tovel/url/url.h>
+#include <tovel/url/url_pattern.h>
 
 namespace {
 

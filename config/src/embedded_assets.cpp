@@ -1,6 +1,6 @@
 #include <cstdint>
 
-#include "tovel/config/app_context.h"
+#include <tovel/config/app_context.h>
 
 namespace tovel::config {
 namespace {

@@ -2,12 +2,13 @@
 
 #include <cstdlib>
 
+#include <tovel/signin/device_dir.h>
+#include <tovel/signin/device_lock.h>
+#include <tovel/signin/shared_record.h>
+
 #include "device/device_files.h"
 #include "device/signed_out_marker.h"
 #include "text/text.h"
-#include "tovel/signin/device_dir.h"
-#include "tovel/signin/device_lock.h"
-#include "tovel/signin/shared_record.h"
 
 namespace tovel::signin {
 

@@ -1,7 +1,8 @@
 #include "tovel/bridge/init_scripts.h"
 
+#include <tovel/bridge/js_string_literal.h>
+
 #include "page_bridge_js.h"
-#include "tovel/bridge/js_string_literal.h"
 
 namespace tovel::bridge {
 namespace {

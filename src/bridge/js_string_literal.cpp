@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "tovel/text/utf8.h"
+#include <tovel/text/utf8.h>
 
 namespace tovel::bridge {
 namespace {

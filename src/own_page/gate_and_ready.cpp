@@ -1,6 +1,7 @@
-#include "gate_and_ready.h"
+#include "tovel/own_page/gate_and_ready.h"
 
-#include "own_page.h"
+#include <tovel/framework/invoke.h>
+#include <tovel/own_page/own_page.h>
 
 namespace tovel {
 

@@ -1,8 +1,7 @@
-#include "own_page.h"
+#include "tovel/own_page/own_page.h"
 
 #include <tovel/build_settings.h>
-
-#include "app_setup.h"
+#include <tovel/framework/invoke.h>
 
 namespace tovel {
 

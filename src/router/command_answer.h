@@ -1,12 +1,12 @@
 // Answering a call from a command body whose core gives the JSON value or the failure text.
 #pragma once
 
-#include <tovel/framework/invoke.h>
-
 #include <expected>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
+
+#include <tovel/framework/invoke.h>
 
 namespace tovel {
 

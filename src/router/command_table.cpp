@@ -1,13 +1,14 @@
-#include "command_table.h"
+#include "tovel/router/command_table.h"
 
 #include <algorithm>
 #include <array>
 
-#include "gate_and_ready.h"
-#include "speech_commands.h"
-#include "tovel/signin_shell/signin_commands.h"
-#include "update_commands.h"
-#include "window_commands.h"
+#include <tovel/own_page/gate_and_ready.h>
+#include <tovel/signin_shell/signin_commands.h>
+
+#include "speech_routes.h"
+#include "update_routes.h"
+#include "window_routes.h"
 
 namespace tovel {
 

@@ -1,8 +1,8 @@
-#include "invoke_handler.h"
+#include "tovel/router/invoke_handler.h"
 
+#include <tovel/framework/invoke.h>
 #include <tovel/framework/runtime.h>
-
-#include "command_table.h"
+#include <tovel/router/command_table.h>
 
 namespace tovel {
 
@@ -14,9 +14,8 @@ bool invoke_handler(framework::Invoke&& call) {
     return true;
   }
   // The task owns the call unread; it reads the arguments and answers by itself.
-  framework::spawn_task([body = entry->body, call = std::move(call)]() mutable {
-    body(std::move(call));
-  });
+  framework::spawn_task(
+      [body = entry->body, call = std::move(call)]() mutable { body(std::move(call)); });
   return true;
 }
 

@@ -1,11 +1,12 @@
-#include <tovel/signin/shared_record.h>
-#include <tovel/signin/shared_signin.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
+#include <tovel/signin/shared_record.h>
+#include <tovel/signin/shared_signin.h>
+#include <tovel/signin_shell/cli_modes.h>
+
 #include "fd_write.h"
-#include "tovel/signin_shell/cli_modes.h"
 
 namespace tovel::signin_shell {
 

@@ -1,7 +1,7 @@
 #include "tovel/signin_shell/signed_out_check.h"
 
-#include "tovel/signin_shell/last_signed_out_seen.h"
-#include "tovel/signin_shell/signin_log.h"
+#include <tovel/signin_shell/last_signed_out_seen.h>
+#include <tovel/signin_shell/signin_log.h>
 
 namespace tovel::signin_shell {
 

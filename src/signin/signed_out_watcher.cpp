@@ -1,16 +1,15 @@
 #include "tovel/signin_shell/signed_out_watcher.h"
 
-#include <tovel/signin/device_dir.h>
-#include <tovel/signin/shared_signin.h>
-#include <tovel/url/url.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
 #include <thread>
 
-#include "tovel/signin_shell/signed_out_check.h"
+#include <tovel/signin/device_dir.h>
+#include <tovel/signin/shared_signin.h>
+#include <tovel/signin_shell/signed_out_check.h>
+#include <tovel/url/url.h>
 
 namespace tovel::signin_shell {
 namespace {

@@ -1,23 +1,23 @@
 #include "tovel/signin_shell/signin_commands.h"
 
-#include <tovel/build_settings.h>
-#include <tovel/framework/command_arg.h>
-#include <tovel/framework/invoke_response.h>
-#include <tovel/framework/runtime.h>
-#include <tovel/framework/window.h>
-#include <tovel/signin/device_dir.h>
-#include <tovel/signin/shared_record.h>
-#include <tovel/signin/shared_signin.h>
-#include <tovel/url/url.h>
-
 #include <expected>
 #include <filesystem>
 #include <string>
 
-#include "own_page.h"
-#include "tovel/signin_shell/last_signed_out_seen.h"
-#include "tovel/signin_shell/signin_log.h"
-#include "tovel/signin_shell/signin_tasks.h"
+#include <tovel/build_settings.h>
+#include <tovel/framework/command_arg.h>
+#include <tovel/framework/invoke.h>
+#include <tovel/framework/invoke_response.h>
+#include <tovel/framework/runtime.h>
+#include <tovel/framework/window.h>
+#include <tovel/own_page/own_page.h>
+#include <tovel/signin/device_dir.h>
+#include <tovel/signin/shared_record.h>
+#include <tovel/signin/shared_signin.h>
+#include <tovel/signin_shell/last_signed_out_seen.h>
+#include <tovel/signin_shell/signin_log.h>
+#include <tovel/signin_shell/signin_tasks.h>
+#include <tovel/url/url.h>
 
 namespace tovel::signin_shell {
 namespace {

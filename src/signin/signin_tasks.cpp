@@ -4,9 +4,8 @@
 #include <tovel/signin/shared_record.h>
 #include <tovel/signin/signin_client.h>
 #include <tovel/signin/vault.h>
-
-#include "tovel/signin_shell/blank_text.h"
-#include "tovel/signin_shell/signin_log.h"
+#include <tovel/signin_shell/signin_log.h>
+#include <tovel/text/unicode_text.h>
 
 namespace tovel::signin_shell {
 namespace {
@@ -72,14 +71,15 @@ std::expected<void, SigninFailure> logged(std::string_view step,
 std::expected<void, SigninFailure> signin_mint_task(std::string access_token,
                                                     std::filesystem::path directory) {
   lib::SharedSignin handle = handle_for(std::move(directory));
-  if (is_blank(access_token)) return logged("mint", std::unexpected(SigninFailure::bad_token));
+  if (text::is_blank(access_token))
+    return logged("mint", std::unexpected(SigninFailure::bad_token));
   return logged("mint", mint_under_lock(handle, access_token));
 }
 
 std::expected<void, SigninFailure> signin_adopt_task(std::string ticket,
                                                      std::filesystem::path directory) {
   lib::SharedSignin handle = handle_for(std::move(directory));
-  if (is_blank(ticket)) return logged("adopt", std::unexpected(SigninFailure::bad_ticket));
+  if (text::is_blank(ticket)) return logged("adopt", std::unexpected(SigninFailure::bad_ticket));
   return logged("adopt", adopt_under_lock(handle, ticket));
 }
 

@@ -1,5 +1,7 @@
 #include "tovel/signin_shell/startup_handoff.h"
 
+#include <expected>
+
 #include <tovel/signin/device_dir.h>
 #include <tovel/signin/device_lock.h>
 #include <tovel/signin/handoff_url.h>
@@ -7,11 +9,8 @@
 #include <tovel/signin/shared_signin.h>
 #include <tovel/signin/signin_client.h>
 #include <tovel/signin/vault.h>
-
-#include <expected>
-
-#include "tovel/signin_shell/last_signed_out_seen.h"
-#include "tovel/signin_shell/signin_log.h"
+#include <tovel/signin_shell/last_signed_out_seen.h>
+#include <tovel/signin_shell/signin_log.h>
 
 namespace tovel::signin_shell {
 namespace {

@@ -1,8 +1,5 @@
 #include "tovel/speech/speech_args.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -32,18 +29,6 @@ std::string_view cut_speech_text(std::string_view text) {
     ++chars;
   }
   return text;
-}
-
-bool is_blank_text(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  const auto length = static_cast<int32_t>(text.size());
-  int32_t i = 0;
-  while (i < length) {
-    UChar32 c = 0;
-    U8_NEXT(bytes, i, length, c);
-    if (c < 0 || !u_isUWhiteSpace(c)) return false;
-  }
-  return true;
 }
 
 std::string speech_rate_arg(float rate) {

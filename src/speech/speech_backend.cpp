@@ -1,6 +1,6 @@
 #include "tovel/speech/speech_backend.h"
 
-#include "tovel/process/spawn.h"
+#include <tovel/process/spawn.h>
 
 namespace tovel::speech {
 

@@ -1,7 +1,8 @@
 #include "tovel/speech/speech_commands.h"
 
-#include "tovel/process/spawn.h"
-#include "tovel/speech/speech_args.h"
+#include <tovel/process/spawn.h>
+#include <tovel/speech/speech_args.h>
+#include <tovel/text/unicode_text.h>
 
 namespace tovel::speech {
 namespace {
@@ -32,7 +33,7 @@ std::expected<void, std::string> tts_speak(std::string_view text,
 
   const std::string_view cut = cut_speech_text(text);
   // Blank text leaves whatever is being spoken alone.
-  if (is_blank_text(cut)) return {};
+  if (tovel::text::is_blank(cut)) return {};
 
   // A new speak always replaces the one before it.
   cancel_speech(*backend);

@@ -20,6 +20,16 @@ Utf8Step read_utf8_step(std::string_view text, std::size_t at) {
   return step;
 }
 
+bool is_valid_utf8(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const Utf8Step step = read_utf8_step(text, at);
+    if (!step.code_point) return false;
+    at += step.bytes.size();
+  }
+  return true;
+}
+
 std::string to_valid_utf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "tovel/update/update_texts.h"
+#include <tovel/update/update_texts.h>
 
 namespace tovel::update {
 namespace {

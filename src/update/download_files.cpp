@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <utility>
 
-#include "tovel/process/system_error.h"
-#include "tovel/update/update_texts.h"
+#include <tovel/process/system_error.h>
+#include <tovel/update/update_texts.h>
 
 namespace tovel::update {
 namespace {

@@ -4,14 +4,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <nlohmann/json.hpp>
+
+#include <tovel/process/spawn.h>
+#include <tovel/process/system_error.h>
+#include <tovel/text/utf8.h>
+#include <tovel/update/base64_chunk.h>
+#include <tovel/update/installer_name.h>
+#include <tovel/update/update_texts.h>
 
 #include "download_files.h"
-#include "tovel/process/spawn.h"
-#include "tovel/process/system_error.h"
-#include "tovel/text/utf8.h"
-#include "tovel/update/base64_chunk.h"
-#include "tovel/update/installer_name.h"
-#include "tovel/update/update_texts.h"
 #include "unique_fd.h"
 #include "update_folder_access.h"
 

@@ -7,8 +7,9 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "tovel/process/system_error.h"
-#include "tovel/update/update_texts.h"
+#include <tovel/process/system_error.h>
+#include <tovel/update/update_texts.h>
+
 #include "update_folder_access.h"
 
 namespace tovel::update {

@@ -1,8 +1,9 @@
 #include "tovel/windows/open_app_window.h"
 
-#include <tovel/process/current_exe.h>
+#include <nlohmann/json.hpp>
 
-#include "tovel/windows/window_address.h"
+#include <tovel/process/current_exe.h>
+#include <tovel/windows/window_address.h>
 
 namespace tovel::windows {
 

@@ -1,10 +1,11 @@
 #include "tovel/windows/open_window.h"
 
+#include <nlohmann/json.hpp>
+
 #include <tovel/bridge/init_scripts.h>
 #include <tovel/build_settings.h>
-
-#include "tovel/windows/further_window_rules.h"
-#include "tovel/windows/window_address.h"
+#include <tovel/windows/further_window_rules.h>
+#include <tovel/windows/window_address.h>
 
 namespace tovel::windows {
 

@@ -1,6 +1,7 @@
 #include "tovel/windows/window_ctl.h"
 
 #include <array>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 namespace tovel::windows {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "tovel/framework/access_tables.h"
+#include <tovel/framework/access_tables.h>
 
 namespace tovel::config::access_parts {
 

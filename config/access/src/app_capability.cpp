@@ -2,12 +2,13 @@
 #include <set>
 #include <vector>
 
+#include <tovel/build_settings.h>
+#include <tovel/config/access_tables.h>
+#include <tovel/framework/access_check.h>
+#include <tovel/url/glob.h>
+#include <tovel/url/url_pattern.h>
+
 #include "access_parts.h"
-#include "tovel/build_settings.h"
-#include "tovel/config/access_tables.h"
-#include "tovel/framework/access_check.h"
-#include "tovel/url/glob.h"
-#include "tovel/url/url_pattern.h"
 
 namespace tovel::config::access_parts {
 

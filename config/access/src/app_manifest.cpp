@@ -1,7 +1,8 @@
 #include <array>
 
+#include <tovel/config/access_tables.h>
+
 #include "access_parts.h"
-#include "tovel/config/access_tables.h"
 
 namespace tovel::config::access_parts {
 

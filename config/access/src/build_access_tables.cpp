@@ -1,5 +1,6 @@
+#include <tovel/config/access_tables.h>
+
 #include "access_parts.h"
-#include "tovel/config/access_tables.h"
 
 namespace tovel::config {
 

@@ -1,4 +1,4 @@
-#include "tovel/framework/resolved_access.h"
+#include <tovel/framework/resolved_access.h>
 
 namespace tovel::framework {
 

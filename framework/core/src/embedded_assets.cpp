@@ -1,6 +1,6 @@
 #include <brotli/decode.h>
 
-#include "tovel/framework/asset_source.h"
+#include <tovel/framework/asset_source.h>
 
 namespace tovel::framework {
 namespace {

@@ -3,10 +3,11 @@
 
 #include <cstring>
 
+#include <tovel/framework/main_thread.h>
+
 #include "app_state.h"
 #include "gobject_ptr.h"
 #include "ipc_channel.h"
-#include "tovel/framework/main_thread.h"
 
 namespace tovel::framework {
 namespace {

@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "tovel/framework/app.h"
-#include "tovel/framework/webview_hooks.h"
-#include "tovel/framework/window.h"
+#include <tovel/framework/app.h>
+#include <tovel/framework/app_context.h>
+#include <tovel/framework/webview_hooks.h>
+#include <tovel/framework/window.h>
 
 namespace tovel::framework::detail {
 

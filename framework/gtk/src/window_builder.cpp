@@ -1,9 +1,10 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <tovel/framework/main_thread.h>
+
 #include "app_state.h"
 #include "gobject_ptr.h"
-#include "tovel/framework/main_thread.h"
 
 namespace tovel::framework {
 namespace {

@@ -2,8 +2,9 @@
 // queued for the main loop; a window that is gone fails in both cases.
 #pragma once
 
+#include <tovel/framework/main_thread.h>
+
 #include "app_state.h"
-#include "tovel/framework/main_thread.h"
 
 namespace tovel::framework::detail {
 

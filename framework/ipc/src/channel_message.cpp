@@ -1,5 +1,9 @@
 #include "tovel/framework/channel_message.h"
 
+#include <unicode/utf8.h>
+
+#include <cstdint>
+
 namespace tovel::framework {
 
 namespace {
@@ -8,22 +12,12 @@ std::unexpected<std::string> malformed() {
   return std::unexpected(std::string(malformed_message_text));
 }
 
+// `c` is a Unicode scalar value: the reader joins surrogate pairs and refuses lone surrogates.
 void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
+  char bytes[U8_MAX_LENGTH];
+  int32_t length = 0;
+  U8_APPEND_UNSAFE(bytes, length, c);
+  out.append(bytes, static_cast<std::size_t>(length));
 }
 
 // Reads the header in the one layout the page-side interface writes, field by field in its

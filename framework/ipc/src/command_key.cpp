@@ -1,6 +1,6 @@
 #include "tovel/framework/command_key.h"
 
-#include "tovel/framework/access_check.h"
+#include <tovel/framework/access_check.h>
 
 namespace tovel::framework {
 

@@ -1,11 +1,10 @@
 #include "tovel/framework/event_hub.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
-#include "tovel/framework/invoke_response.h"
+#include <tovel/framework/invoke_response.h>
 
 namespace tovel::framework {
 
@@ -74,7 +73,8 @@ void EventHub::unlisten(PageId page, std::uint64_t id) {
     if (it == pages_.end()) return;
     it->second.listeners.erase(id);
     if (it->second.listeners.empty() && it->second.waiter.armed()) {
-      answers.push_back({std::move(it->second.waiter), invoke_response_json(nlohmann::json::array())});
+      answers.push_back(
+          {std::move(it->second.waiter), invoke_response_json(nlohmann::json::array())});
     }
   }
   deliver(answers);
@@ -105,7 +105,8 @@ void EventHub::forget_page(PageId page) {
     const auto it = pages_.find(page);
     if (it == pages_.end()) return;
     if (it->second.waiter.armed()) {
-      answers.push_back({std::move(it->second.waiter), std::unexpected(std::string(page_left_text))});
+      answers.push_back(
+          {std::move(it->second.waiter), std::unexpected(std::string(page_left_text))});
     }
     pages_.erase(it);
   }

@@ -41,9 +41,9 @@ std::expected<InvokeKey, std::string> draw_invoke_key() {
         continue;
       }
       const int error = errno;
-      return std::unexpected("invoke key: the system's random source failed: " +
-                             std::string(std::strerror(error)) + " (os error " +
-                             std::to_string(error) + ")");
+      return std::unexpected(
+          "invoke key: the system's random source failed: " + std::string(std::strerror(error)) +
+          " (os error " + std::to_string(error) + ")");
     }
     filled += static_cast<std::size_t>(n);
   }
@@ -53,7 +53,7 @@ std::expected<InvokeKey, std::string> draw_invoke_key() {
 }
 
 std::expected<std::string, std::string> script_with_invoke_key(std::string_view script,
-                                                                const InvokeKey& key) {
+                                                               const InvokeKey& key) {
   const std::size_t at = script.find(invoke_key_placeholder);
   if (at == std::string_view::npos ||
       script.find(invoke_key_placeholder, at + 1) != std::string_view::npos) {

@@ -1,5 +1,9 @@
 #include "tovel/framework/invoke_response.h"
 
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 namespace tovel::framework {
@@ -11,39 +15,23 @@ InvokeBody invoke_response_json(const nlohmann::json& value) {
 
 namespace {
 
-// Length of the well-formed UTF-8 sequence at the start of `s`, or 0 when it is not one.
-std::size_t utf8_sequence_length(std::string_view s) {
-  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  const auto continuation = [&](std::size_t i) { return i < s.size() && (b(i) & 0xC0) == 0x80; };
-  const unsigned char lead = b(0);
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return continuation(1) ? 2 : 0;
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    if (!continuation(1) || !continuation(2)) return 0;
-    if (lead == 0xE0 && b(1) < 0xA0) return 0;   // overlong
-    if (lead == 0xED && b(1) >= 0xA0) return 0;  // surrogate
-    return 3;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    if (!continuation(1) || !continuation(2) || !continuation(3)) return 0;
-    if (lead == 0xF0 && b(1) < 0x90) return 0;  // overlong
-    if (lead == 0xF4 && b(1) >= 0x90) return 0;  // above U+10FFFF
-    return 4;
-  }
-  return 0;
-}
-
 // Failure texts can carry system messages and names from the page; the page gets text, so
-// bytes that are not UTF-8 become U+FFFD.
+// bytes that are not UTF-8 become U+FFFD, one for each such byte.
 void append_as_utf8(std::string& out, std::string_view text) {
-  while (!text.empty()) {
-    const std::size_t n = utf8_sequence_length(text);
-    if (n == 0) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  std::size_t at = 0;
+  while (at < text.size()) {
+    // No sequence is longer than four bytes; the window also keeps ICU's 32-bit offsets small.
+    const auto window = static_cast<int32_t>(std::min<std::size_t>(text.size() - at, 4));
+    int32_t length = 0;
+    UChar32 c = 0;
+    U8_NEXT(bytes + at, length, window, c);
+    if (c < 0) {
       out.append("\xEF\xBF\xBD");
-      text.remove_prefix(1);
+      at += 1;
     } else {
-      out.append(text.substr(0, n));
-      text.remove_prefix(n);
+      out.append(text.substr(at, static_cast<std::size_t>(length)));
+      at += static_cast<std::size_t>(length);
     }
   }
 }

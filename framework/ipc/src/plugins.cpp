@@ -1,11 +1,10 @@
 #include "tovel/framework/plugins.h"
 
 #include <algorithm>
-
 #include <nlohmann/json.hpp>
 
-#include "tovel/framework/command_arg.h"
-#include "tovel/framework/command_key.h"
+#include <tovel/framework/command_arg.h>
+#include <tovel/framework/command_key.h>
 
 namespace tovel::framework {
 
@@ -41,12 +40,11 @@ InvokeResult PluginTable::call(std::string_view key, const InvokePayload& payloa
   if (parsed) {
     const auto it = plugins_.find(parsed->plugin);
     if (it != plugins_.end()) {
-      auto answer = it->second(PluginRequest{
-          .key = key,
-                                                 .command = parsed->command,
-                                                 .payload = payload,
-                                                 .page = page,
-                                                 .window_label = window_label});
+      auto answer = it->second(PluginRequest{.key = key,
+                                             .command = parsed->command,
+                                             .payload = payload,
+                                             .page = page,
+                                             .window_label = window_label});
       if (answer) return std::move(*answer);
     }
   }

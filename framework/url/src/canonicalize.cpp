@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include <tovel/url/url.h>
+
 #include "host.h"
 #include "percent_encode.h"
-#include "tovel/url/url.h"
 
 namespace tovel::url::detail {
 namespace {

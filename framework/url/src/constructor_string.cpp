@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
+#include <tovel/url/url_pattern.h>
+
 #include "canonicalize.h"
 #include "pattern_compile.h"
 #include "pattern_tokenizer.h"
-#include "tovel/url/url_pattern.h"
 #include "utf8.h"
 
 namespace tovel::url {

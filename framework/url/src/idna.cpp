@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "tovel/url/url.h"
+#include <tovel/url/url.h>
 
 namespace tovel::url::detail {
 namespace {

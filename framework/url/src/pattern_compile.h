@@ -5,8 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include <tovel/url/url_pattern.h>
+
 #include "pattern_parser.h"
-#include "tovel/url/url_pattern.h"
 
 namespace tovel::url {
 

@@ -2,7 +2,7 @@
 // includes this.
 #pragma once
 
-#include "tovel/url/url.h"
+#include <tovel/url/url.h>
 
 namespace tovel::url {
 

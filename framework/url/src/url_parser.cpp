@@ -5,9 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include <tovel/url/url.h>
+
 #include "host.h"
 #include "percent_encode.h"
-#include "tovel/url/url.h"
 #include "url_record.h"
 #include "utf8.h"
 

@@ -3,7 +3,7 @@
 #include <expected>
 #include <string_view>
 
-#include "tovel/url/url.h"
+#include <tovel/url/url.h>
 
 namespace tovel::url::detail {
 

@@ -8,9 +8,10 @@
 #include <charconv>
 #include <string>
 
+#include <tovel/signin/device_dir.h>
+
 #include "device/device_files.h"
 #include "text/text.h"
-#include "tovel/signin/device_dir.h"
 
 namespace tovel::signin::device {
 

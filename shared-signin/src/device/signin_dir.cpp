@@ -3,8 +3,9 @@
 #include <cstdlib>
 #include <string_view>
 
+#include <tovel/signin/device_dir.h>
+
 #include "text/text.h"
-#include "tovel/signin/device_dir.h"
 
 namespace tovel::signin {
 

@@ -7,8 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include <tovel/signin/signin_client.h>
+
 #include "net/curl_library.h"
-#include "tovel/signin/signin_client.h"
 
 namespace tovel::signin {
 

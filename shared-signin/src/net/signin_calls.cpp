@@ -1,9 +1,11 @@
+#include <nlohmann/json.hpp>
 #include <string>
+
+#include <tovel/signin/signin_client.h>
 
 #include "net/http_transport.h"
 #include "net/signin_replies.h"
 #include "text/text.h"
-#include "tovel/signin/signin_client.h"
 
 namespace tovel::signin {
 

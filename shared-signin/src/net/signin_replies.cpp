@@ -1,5 +1,6 @@
 #include "net/signin_replies.h"
 
+#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace tovel::signin {

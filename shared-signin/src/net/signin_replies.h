@@ -3,10 +3,10 @@
 #pragma once
 
 #include <expected>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
-#include "tovel/signin/signin_client.h"
+#include <tovel/signin/signin_client.h>
 
 namespace tovel::signin {
 

@@ -4,9 +4,10 @@
 
 #include <algorithm>
 
+#include <tovel/signin/shared_signin.h>
+#include <tovel/signin/vault.h>
+
 #include "record/record_text.h"
-#include "tovel/signin/shared_signin.h"
-#include "tovel/signin/vault.h"
 
 namespace tovel::signin {
 

@@ -16,17 +16,18 @@
 // never does.
 #include <glib-unix.h>
 #include <signal.h>
-#include <tovel/config/app_context.h>
-#include <tovel/framework/app.h>
-#include <tovel/framework/window.h>
-#include <tovel/url/url.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "invoke_handler.h"
+#include <tovel/config/app_context.h>
+#include <tovel/framework/app.h>
+#include <tovel/framework/invoke.h>
+#include <tovel/framework/window.h>
+#include <tovel/router/invoke_handler.h>
+#include <tovel/url/url.h>
 
 namespace {
 

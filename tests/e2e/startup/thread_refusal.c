@@ -9,8 +9,7 @@
 
 typedef int (*create_fn)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
 
-int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*body)(void*),
-                   void* arg) {
+int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*body)(void*), void* arg) {
   size_t stack = 0;
   if (attr != NULL && pthread_attr_getstacksize(attr, &stack) == 0 && stack == 8u << 20) {
     return EAGAIN;

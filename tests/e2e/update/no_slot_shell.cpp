@@ -3,15 +3,15 @@
 // when their state is missing cannot be seen in the shell itself, which always registers it.
 //
 //   update_no_slot_shell URL
-#include <tovel/config/app_context.h>
-#include <tovel/framework/app.h>
-#include <tovel/framework/window.h>
-#include <tovel/url/url.h>
-
 #include <cstdio>
 #include <cstdlib>
 
-#include "invoke_handler.h"
+#include <tovel/config/app_context.h>
+#include <tovel/framework/app.h>
+#include <tovel/framework/invoke.h>
+#include <tovel/framework/window.h>
+#include <tovel/router/invoke_handler.h>
+#include <tovel/url/url.h>
 
 int main(int argc, char** argv) {
   namespace fw = tovel::framework;

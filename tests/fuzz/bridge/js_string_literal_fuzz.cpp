@@ -13,9 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include <tovel/bridge/js_string_literal.h>
+
 #include "code_points.h"
 #include "fuzz_check.h"
-#include "tovel/bridge/js_string_literal.h"
 
 namespace {
 

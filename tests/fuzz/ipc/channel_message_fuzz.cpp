@@ -19,10 +19,11 @@
 #include <string>
 #include <string_view>
 
+#include <tovel/framework/channel_message.h>
+
 #include "code_points.h"
 #include "fuzz_check.h"
 #include "json_text.h"
-#include "tovel/framework/channel_message.h"
 
 namespace {
 

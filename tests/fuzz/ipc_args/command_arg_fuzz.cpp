@@ -18,9 +18,10 @@
 #include <type_traits>
 #include <vector>
 
+#include <tovel/framework/command_arg.h>
+
 #include "fuzz_check.h"
 #include "json_text.h"
-#include "tovel/framework/command_arg.h"
 
 namespace {
 

@@ -11,9 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include <tovel/signin/shared_record.h>
+
 #include "fuzz_check.h"
 #include "json_text.h"
-#include "tovel/signin/shared_record.h"
 
 namespace {
 

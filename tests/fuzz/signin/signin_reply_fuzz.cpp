@@ -9,10 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include <tovel/signin/signin_client.h>
+
 #include "fuzz_check.h"
 #include "json_text.h"
 #include "net/signin_replies.h"
-#include "tovel/signin/signin_client.h"
 
 namespace {
 

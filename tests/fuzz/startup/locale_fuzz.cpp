@@ -15,10 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "boot_language.h"
+#include <tovel/startup/boot_language.h>
+#include <tovel/startup/window_title.h>
+
 #include "code_points.h"
 #include "fuzz_check.h"
-#include "window_title.h"
 
 namespace {
 

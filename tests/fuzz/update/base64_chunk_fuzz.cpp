@@ -9,9 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include <tovel/update/base64_chunk.h>
+
 #include "base64_encode.h"
 #include "fuzz_check.h"
-#include "tovel/update/base64_chunk.h"
 
 namespace {
 

@@ -10,8 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include <tovel/update/installer_name.h>
+
 #include "fuzz_check.h"
-#include "tovel/update/installer_name.h"
 
 namespace {
 

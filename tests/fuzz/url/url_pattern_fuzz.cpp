@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "tovel/url/glob.h"
-#include "tovel/url/url_pattern.h"
+#include <tovel/url/glob.h>
+#include <tovel/url/url_pattern.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -9,12 +9,13 @@
 #include <fstream>
 #include <sstream>
 
+#include <tovel/signin/device_dir.h>
+#include <tovel/signin/shared_record.h>
+#include <tovel/signin/shared_signin.h>
+
 #include "lock_holder.h"
 #include "signin_api.h"
 #include "test_files.h"
-#include "tovel/signin/device_dir.h"
-#include "tovel/signin/shared_record.h"
-#include "tovel/signin/shared_signin.h"
 
 namespace tovel::signin {
 namespace {

@@ -9,8 +9,9 @@
 #include <sstream>
 #include <thread>
 
+#include <tovel/signin/device_dir.h>
+
 #include "test_files.h"
-#include "tovel/signin/device_dir.h"
 
 namespace tovel::signin {
 namespace {

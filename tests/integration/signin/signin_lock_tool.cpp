@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "tovel/signin/device_lock.h"
+#include <tovel/signin/device_lock.h>
 
 namespace {
 

@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
+#include <tovel/signin/shared_record.h>
+#include <tovel/signin/shared_signin.h>
+
 #include "child_process.h"
-#include "tovel/signin/shared_record.h"
-#include "tovel/signin/shared_signin.h"
 
 namespace tovel::signin {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tovel/url/glob.h"
-#include "tovel/url/url.h"
-#include "tovel/url/url_pattern.h"
+#include <tovel/url/glob.h>
+#include <tovel/url/url.h>
+#include <tovel/url/url_pattern.h>
 
 namespace tovel::framework {
 namespace {

@@ -5,10 +5,11 @@
 #include <optional>
 #include <string>
 
+#include <tovel/build_settings.h>
+#include <tovel/framework/access_check.h>
+#include <tovel/url/url.h>
+
 #include "app_tables.h"
-#include "tovel/build_settings.h"
-#include "tovel/framework/access_check.h"
-#include "tovel/url/url.h"
 
 namespace tovel::framework {
 namespace {

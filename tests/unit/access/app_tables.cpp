@@ -1,6 +1,6 @@
 #include "app_tables.h"
 
-#include "tovel/config/access_tables.h"
+#include <tovel/config/access_tables.h>
 
 namespace tovel::testing_support {
 

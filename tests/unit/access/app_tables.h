@@ -3,7 +3,7 @@
 #include <expected>
 #include <string>
 
-#include "tovel/framework/access_tables.h"
+#include <tovel/framework/access_tables.h>
 
 namespace tovel::testing_support {
 

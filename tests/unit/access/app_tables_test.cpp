@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tovel/build_settings.h"
+#include <tovel/build_settings.h>
 
 namespace tovel::framework {
 namespace {

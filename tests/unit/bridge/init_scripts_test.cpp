@@ -1,11 +1,12 @@
 #include "tovel/bridge/init_scripts.h"
 
 #include <gtest/gtest.h>
-#include <tovel/build_settings.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include <tovel/build_settings.h>
 
 namespace tovel::bridge {
 namespace {

@@ -3,11 +3,11 @@
 //   print_init_script bridge
 //   print_init_script main <start address> <boot language>
 //   print_init_script further <panel address>
-#include <tovel/bridge/init_scripts.h>
-
 #include <cstdio>
 #include <string>
 #include <string_view>
+
+#include <tovel/bridge/init_scripts.h>
 
 int main(int argc, char** argv) {
   const std::string_view kind = argc > 1 ? argv[1] : "";

@@ -1,5 +1,6 @@
+#include "tovel/framework/managed_state.h"
+
 #include <gtest/gtest.h>
-#include <tovel/framework/managed_state.h>
 
 namespace tovel::framework {
 namespace {

@@ -1,5 +1,6 @@
+#include "tovel/framework/runtime.h"
+
 #include <gtest/gtest.h>
-#include <tovel/framework/runtime.h>
 
 #include <atomic>
 #include <latch>

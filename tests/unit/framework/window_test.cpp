@@ -1,17 +1,20 @@
 // Windows, web views and the event loop in real GTK and WebKit. Each test runs one application
 // to its end; the checks that need a running loop run on a worker thread, which is also how
 // the shell's commands reach windows.
+#include "tovel/framework/window.h"
+
 #include <gtest/gtest.h>
-#include <tovel/framework/app.h>
-#include <tovel/framework/main_thread.h>
-#include <tovel/framework/webview_hooks.h>
-#include <tovel/framework/window.h>
 #include <webkit2/webkit2.h>
 
 #include <chrono>
 #include <future>
 #include <map>
 #include <thread>
+
+#include <tovel/framework/app.h>
+#include <tovel/framework/app_context.h>
+#include <tovel/framework/main_thread.h>
+#include <tovel/framework/webview_hooks.h>
 
 namespace tovel::framework {
 namespace {

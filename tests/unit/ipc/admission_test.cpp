@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "tovel/config/access_tables.h"
-#include "tovel/framework/call_admission.h"
+#include <tovel/config/access_tables.h>
+#include <tovel/framework/call_admission.h>
 
 namespace tovel::framework {
 namespace {

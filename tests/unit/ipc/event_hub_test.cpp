@@ -1,10 +1,11 @@
+#include "tovel/framework/event_hub.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include "tovel/framework/event_hub.h"
 
 namespace tovel::framework {
 namespace {

@@ -1,10 +1,11 @@
+#include "tovel/framework/invoke_key.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
 
-#include "tovel/framework/invoke_key.h"
-#include "tovel/framework/shell_interface_script.h"
+#include <tovel/framework/shell_interface_script.h>
 
 namespace tovel::framework {
 namespace {

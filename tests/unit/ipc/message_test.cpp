@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tovel/framework/channel_message.h"
-#include "tovel/framework/command_key.h"
+#include <tovel/framework/channel_message.h>
+#include <tovel/framework/command_key.h>
 
 namespace tovel::framework {
 namespace {
@@ -39,8 +39,8 @@ std::expected<Read, std::string> parse(const std::string& header,
                                        std::optional<RawBody> raw = std::nullopt) {
   auto keyed = check_invoke_key(header, key());
   if (!keyed) return std::unexpected(std::string(keyed.error()));
-  auto message = parse_channel_message(
-      *keyed, raw ? PostedForm::header_and_bytes : PostedForm::header_only);
+  auto message =
+      parse_channel_message(*keyed, raw ? PostedForm::header_and_bytes : PostedForm::header_only);
   if (!message) return std::unexpected(message.error());
   if (message->type == MessageType::wait_for_events) return Read{*std::move(message), {}};
   auto payload = read_arguments(*message, std::move(raw));

@@ -1,11 +1,13 @@
+#include "tovel/framework/resolver.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <thread>
 #include <vector>
 
-#include "tovel/framework/invoke_response.h"
-#include "tovel/framework/resolver.h"
+#include <tovel/framework/invoke_response.h>
 
 namespace tovel::framework {
 namespace {
@@ -70,8 +72,10 @@ TEST(Resolver, CanBeAnsweredOnAnotherThread) {
 TEST(InvokeResponse, BodiesAndReplies) {
   EXPECT_EQ(invoke_response_json(nullptr).json, "null");
   EXPECT_EQ(invoke_response_json(false).json, "false");
-  EXPECT_EQ(invoke_response_json(std::uint64_t{18446744073709551615u}).json, "18446744073709551615");
-  EXPECT_EQ(invoke_response_json(nlohmann::json{{"signed_in", true}}).json, R"({"signed_in":true})");
+  EXPECT_EQ(invoke_response_json(std::uint64_t{18446744073709551615u}).json,
+            "18446744073709551615");
+  EXPECT_EQ(invoke_response_json(nlohmann::json{{"signed_in", true}}).json,
+            R"({"signed_in":true})");
   // A string that is not UTF-8 still makes a body the page can read.
   EXPECT_EQ(invoke_response_json(std::string("a\xFF")).json, "\"a\xEF\xBF\xBD\"");
 
@@ -80,6 +84,9 @@ TEST(InvokeResponse, BodiesAndReplies) {
   EXPECT_EQ(encode_reply(std::unexpected(std::string("a\0b", 3))), std::string("ea\0b", 4));
   EXPECT_EQ(encode_reply(std::unexpected(std::string("bad \xC3 \xED\xA0\x80 \xF0\x9F\x99\x82"))),
             "ebad \xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD \xF0\x9F\x99\x82");
+  // Each byte that is not UTF-8 is one U+FFFD, a sequence cut short included.
+  EXPECT_EQ(encode_reply(std::unexpected(std::string("cut \xE2\x82!"))),
+            "ecut \xEF\xBF\xBD\xEF\xBF\xBD!");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tovel/framework/context_arg_texts.h"
+#include <tovel/framework/context_arg_texts.h>
 
 namespace tovel::framework {
 namespace {

@@ -7,10 +7,11 @@
 #include <chrono>
 #include <fstream>
 
+#include <tovel/process/current_exe.h>
+#include <tovel/process/spawn.h>
+#include <tovel/process/system_error.h>
+
 #include "test_support.h"
-#include "tovel/process/current_exe.h"
-#include "tovel/process/spawn.h"
-#include "tovel/process/system_error.h"
 
 namespace tovel::process {
 namespace {

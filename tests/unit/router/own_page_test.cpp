@@ -1,4 +1,4 @@
-#include "own_page.h"
+#include "tovel/own_page/own_page.h"
 
 #include <gtest/gtest.h>
 

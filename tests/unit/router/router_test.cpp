@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "command_table.h"
-#include "gate_and_ready.h"
-#include "invoke_handler.h"
+#include <tovel/framework/invoke.h>
+#include <tovel/own_page/gate_and_ready.h>
+#include <tovel/router/command_table.h>
+#include <tovel/router/invoke_handler.h>
 
 namespace tovel {
 namespace {

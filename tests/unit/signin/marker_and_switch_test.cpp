@@ -6,8 +6,9 @@
 #include <ostream>
 #include <string>
 
+#include <tovel/signin/shared_signin.h>
+
 #include "device/signed_out_marker.h"
-#include "tovel/signin/shared_signin.h"
 
 namespace tovel::signin {
 namespace {

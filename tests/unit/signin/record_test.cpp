@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "tovel/signin/shared_record.h"
+#include <tovel/signin/shared_record.h>
 
 namespace tovel::signin {
 namespace {

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "tovel/signin/device_dir.h"
+#include <tovel/signin/device_dir.h>
 
 namespace tovel::signin {
 namespace {

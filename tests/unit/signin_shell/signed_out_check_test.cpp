@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tovel/signin_shell/last_signed_out_seen.h"
+#include <tovel/signin_shell/last_signed_out_seen.h>
 
 namespace tovel::signin_shell {
 namespace {

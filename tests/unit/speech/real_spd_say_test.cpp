@@ -7,8 +7,9 @@
 
 #include <fstream>
 
+#include <tovel/speech/speech_commands.h>
+
 #include "speech_test_support.h"
-#include "tovel/speech/speech_commands.h"
 
 namespace tovel::speech {
 namespace {

@@ -47,15 +47,5 @@ TEST(SpeechText, CutsAtFourHundredCharactersNotBytes) {
   EXPECT_EQ(cut_speech_text(""), "");
 }
 
-TEST(SpeechText, BlankMeansUnicodeWhiteSpaceOnly) {
-  for (const char* blank : {"", " ", "\t\r\n", "\u00a0\u2028\u3000\u0085"}) {
-    EXPECT_TRUE(is_blank_text(blank)) << blank;
-  }
-  // Zero-width and format characters are not white space.
-  for (const char* text : {" a ", "\u200b", "\ufeff", "\xff"}) {
-    EXPECT_FALSE(is_blank_text(text)) << text;
-  }
-}
-
 }  // namespace
 }  // namespace tovel::speech

@@ -5,11 +5,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <tovel/process/system_error.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+
+#include <tovel/process/system_error.h>
 
 #include "speech_test_support.h"
 

@@ -1,10 +1,12 @@
+#include "tovel/config/app_context.h"
+
 #include <cairo.h>
 #include <gtest/gtest.h>
-#include <tovel/build_settings.h>
-#include <tovel/config/app_context.h>
 
 #include <fstream>
 #include <iterator>
+
+#include <tovel/build_settings.h>
 
 namespace tovel {
 namespace {

@@ -1,4 +1,4 @@
-#include "boot_language.h"
+#include "tovel/startup/boot_language.h"
 
 #include <gtest/gtest.h>
 

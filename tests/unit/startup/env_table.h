@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "env.h"
+#include <tovel/startup/env.h>
 
 namespace tovel::test {
 

@@ -1,9 +1,10 @@
-#include "start_address.h"
+#include "tovel/startup/start_address.h"
 
 #include <gtest/gtest.h>
-#include <tovel/build_settings.h>
 
 #include <vector>
+
+#include <tovel/build_settings.h>
 
 namespace tovel {
 namespace {

@@ -1,4 +1,4 @@
-#include "webkit_switches.h"
+#include "tovel/startup/webkit_switches.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "window_title.h"
+#include "tovel/startup/window_title.h"
 
 #include <gtest/gtest.h>
 

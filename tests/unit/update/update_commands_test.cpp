@@ -10,11 +10,13 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
+
+#include <tovel/update/update_folder.h>
 
 #include "base64_encode.h"
 #include "test_support.h"
-#include "tovel/update/update_folder.h"
 
 namespace tovel::update {
 namespace {

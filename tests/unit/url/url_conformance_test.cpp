@@ -6,7 +6,8 @@
 #include <map>
 #include <string>
 
-#include "tovel/url/url.h"
+#include <tovel/url/url.h>
+
 #include "wpt_data.h"
 
 namespace tovel::url {

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "tovel/url/url.h"
+#include <tovel/url/url.h>
 
 namespace tovel::url {
 namespace {

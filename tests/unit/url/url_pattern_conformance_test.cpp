@@ -16,7 +16,8 @@
 #include <set>
 #include <string>
 
-#include "tovel/url/url_pattern.h"
+#include <tovel/url/url_pattern.h>
+
 #include "wpt_data.h"
 
 namespace tovel::url {

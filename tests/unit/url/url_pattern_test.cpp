@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <tovel/url/glob.h>
+
 #include "allocation_counter.h"
-#include "tovel/url/glob.h"
 
 namespace tovel::url {
 namespace {

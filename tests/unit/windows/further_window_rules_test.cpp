@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tovel/windows/window_ctl.h"
+#include <tovel/windows/window_ctl.h>
 
 namespace tovel::windows {
 namespace {

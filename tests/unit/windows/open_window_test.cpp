@@ -3,10 +3,12 @@
 #include "tovel/windows/open_window.h"
 
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <set>
+
 #include <tovel/bridge/init_scripts.h>
 #include <tovel/build_settings.h>
-
-#include <set>
 
 namespace tovel::windows {
 namespace {

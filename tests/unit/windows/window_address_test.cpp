@@ -1,9 +1,11 @@
 #include "tovel/windows/window_address.h"
 
 #include <gtest/gtest.h>
-#include <tovel/build_settings.h>
 
-#include "tovel/windows/open_app_window.h"
+#include <nlohmann/json.hpp>
+
+#include <tovel/build_settings.h>
+#include <tovel/windows/open_app_window.h>
 
 namespace tovel::windows {
 namespace {

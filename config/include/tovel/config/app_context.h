@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "tovel/framework/app_context.h"
+#include <tovel/framework/app_context.h>
 
 namespace tovel::config {
 

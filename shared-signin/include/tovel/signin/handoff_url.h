@@ -1,9 +1,9 @@
 #pragma once
 
-#include <tovel/build_settings.h>
-
 #include <string>
 #include <string_view>
+
+#include <tovel/build_settings.h>
 
 namespace tovel::signin {
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string_view>
 
-#include "tovel/signin/signin_client.h"
-#include "tovel/signin/vault.h"
+#include <tovel/signin/signin_client.h>
+#include <tovel/signin/vault.h>
 
 namespace tovel::signin {
 

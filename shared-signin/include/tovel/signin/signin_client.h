@@ -1,13 +1,13 @@
 #pragma once
 
-#include <tovel/build_settings.h>
-
 #include <chrono>
 #include <expected>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+
+#include <tovel/build_settings.h>
 
 namespace tovel::signin {
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <tovel/build_settings.h>
-
 #include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <tovel/build_settings.h>
 
 namespace tovel::signin {
 

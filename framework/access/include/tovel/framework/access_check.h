@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "tovel/framework/access_tables.h"
-#include "tovel/framework/resolved_access.h"
+#include <tovel/framework/access_tables.h>
+#include <tovel/framework/resolved_access.h>
 
 namespace tovel::framework {
 

@@ -1,9 +1,9 @@
 // Everything the framework knows about which windows and pages may call which commands.
 #pragma once
 
-#include "tovel/framework/ordered_map.h"
-#include "tovel/framework/permission_manifest.h"
-#include "tovel/framework/resolved_access.h"
+#include <tovel/framework/ordered_map.h>
+#include <tovel/framework/permission_manifest.h>
+#include <tovel/framework/resolved_access.h>
 
 namespace tovel::framework {
 

@@ -4,12 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "tovel/framework/ordered_map.h"
+#include <tovel/framework/ordered_map.h>
+#include <tovel/framework/scope_value.h>
 
 namespace tovel::framework {
 
@@ -22,8 +22,8 @@ struct PermissionEntry {
   std::vector<std::string> commands_allow;
   std::vector<std::string> commands_deny;
   std::optional<std::string> description;
-  std::optional<std::vector<nlohmann::json>> scope_allow;
-  std::optional<std::vector<nlohmann::json>> scope_deny;
+  std::optional<std::vector<ScopeValue>> scope_allow;
+  std::optional<std::vector<ScopeValue>> scope_deny;
   // Absent: the permission holds on every platform.
   std::optional<std::vector<TargetPlatform>> platforms;
   // Positive when present.
@@ -43,7 +43,7 @@ struct AccessManifest {
   std::optional<PermissionSetEntry> default_set;
   OrderedMap<PermissionEntry> permissions;
   OrderedMap<PermissionSetEntry> further_sets;
-  std::optional<nlohmann::json> global_scope_schema;
+  std::optional<ScopeValue> global_scope_schema;
 };
 
 }  // namespace tovel::framework

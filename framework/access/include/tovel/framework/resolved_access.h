@@ -7,15 +7,15 @@
 #include <cstdint>
 #include <expected>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "tovel/framework/ordered_map.h"
-#include "tovel/url/glob.h"
-#include "tovel/url/url.h"
-#include "tovel/url/url_pattern.h"
+#include <tovel/framework/ordered_map.h>
+#include <tovel/framework/scope_value.h>
+#include <tovel/url/glob.h>
+#include <tovel/url/url.h>
+#include <tovel/url/url_pattern.h>
 
 namespace tovel::framework {
 
@@ -64,8 +64,8 @@ struct CommandGrant {
 };
 
 struct ResolvedScope {
-  std::vector<nlohmann::json> allow;
-  std::vector<nlohmann::json> deny;
+  std::vector<ScopeValue> allow;
+  std::vector<ScopeValue> deny;
 };
 
 // The check reports which grants of a command admitted a call as a bit mask, so that it needs no

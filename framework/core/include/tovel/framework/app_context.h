@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tovel/framework/access_tables.h"
-#include "tovel/framework/asset_source.h"
+#include <tovel/framework/access_tables.h>
+#include <tovel/framework/asset_source.h>
 
 namespace tovel::framework {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "tovel/framework/error.h"
+#include <tovel/framework/error.h>
 
 namespace tovel::framework {
 

@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "tovel/url/url.h"
+#include <tovel/url/url.h>
 
 namespace tovel::framework {
 

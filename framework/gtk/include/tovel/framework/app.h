@@ -10,11 +10,14 @@
 #include <memory>
 #include <variant>
 
-#include "tovel/framework/app_context.h"
-#include "tovel/framework/error.h"
-#include "tovel/framework/managed_state.h"
+#include <tovel/framework/error.h>
+#include <tovel/framework/invoke_fwd.h>
+#include <tovel/framework/managed_state.h>
 
 namespace tovel::framework {
+
+// The application's compiled-in description (app_context.h); run_app takes it over.
+struct AppContext;
 
 namespace detail {
 struct App;
@@ -29,10 +32,6 @@ struct AppHandle {
 namespace detail {
 ManagedStates& managed_states(const AppHandle& app);
 }  // namespace detail
-
-// One page call, as the IPC channel delivers it. The channel that receives page calls defines
-// this type; the framework only stores and hands on the application's handler.
-struct Invoke;
 
 // The application's one command handler: takes ownership of a call and returns true when it
 // handles the command's name (whatever the command's outcome), false when it does not, in

@@ -5,7 +5,7 @@
 #include <future>
 #include <type_traits>
 
-#include "tovel/framework/error.h"
+#include <tovel/framework/error.h>
 
 namespace tovel::framework {
 

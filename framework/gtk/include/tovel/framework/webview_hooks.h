@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "tovel/framework/window.h"
+#include <tovel/framework/window.h>
 
 namespace tovel::framework {
 

@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "tovel/framework/app.h"
-#include "tovel/framework/error.h"
-#include "tovel/framework/window_settings.h"
-#include "tovel/url/url.h"
+#include <tovel/framework/app.h>
+#include <tovel/framework/error.h>
+#include <tovel/framework/window_settings.h>
+#include <tovel/url/url.h>
 
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitUserContentManager WebKitUserContentManager;

@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "tovel/framework/access_check.h"
-#include "tovel/framework/access_tables.h"
-#include "tovel/framework/channel_message.h"
-#include "tovel/framework/window_settings.h"
-#include "tovel/url/url.h"
+#include <tovel/framework/access_check.h>
+#include <tovel/framework/access_tables.h>
+#include <tovel/framework/channel_message.h>
+#include <tovel/framework/window_settings.h>
+#include <tovel/url/url.h>
 
 namespace tovel::framework {
 

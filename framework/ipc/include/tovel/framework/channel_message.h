@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "tovel/framework/invoke_key.h"
-#include "tovel/framework/invoke_payload.h"
+#include <tovel/framework/invoke_key.h>
+#include <tovel/framework/invoke_payload.h>
 
 namespace tovel::framework {
 

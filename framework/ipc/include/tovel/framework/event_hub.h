@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tovel/framework/resolver.h"
+#include <tovel/framework/resolver.h>
 
 namespace tovel::framework {
 
@@ -27,7 +27,8 @@ using PageId = std::uint64_t;
 [[nodiscard]] std::string bad_event_name_text(std::string_view name);
 
 // Answers to a held wait that will get no events: the page's interface stops waiting.
-inline constexpr std::string_view wait_replaced_text = "event: the wait was replaced by a newer one";
+inline constexpr std::string_view wait_replaced_text =
+    "event: the wait was replaced by a newer one";
 inline constexpr std::string_view page_left_text = "event: the page has left";
 
 class EventHub {
@@ -60,7 +61,7 @@ class EventHub {
  private:
   struct Page {
     std::map<std::uint64_t, std::string> listeners;  // id -> event name
-    std::vector<std::string> queued;                  // rendered items, oldest first
+    std::vector<std::string> queued;                 // rendered items, oldest first
     Resolver waiter{nullptr};
   };
 

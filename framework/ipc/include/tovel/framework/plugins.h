@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "tovel/framework/event_hub.h"
-#include "tovel/framework/invoke_payload.h"
-#include "tovel/framework/invoke_response.h"
+#include <tovel/framework/event_hub.h>
+#include <tovel/framework/invoke_payload.h>
+#include <tovel/framework/invoke_response.h>
 
 namespace tovel::framework {
 
@@ -32,8 +32,8 @@ class PluginTable {
  public:
   void add(std::string name, PluginHandler handler);
   // The answer of the plugin named in the key; "Command K not found" when nothing handles it.
-  [[nodiscard]] InvokeResult call(std::string_view key, const InvokePayload& payload,
-                                  PageId page, std::string_view window_label) const;
+  [[nodiscard]] InvokeResult call(std::string_view key, const InvokePayload& payload, PageId page,
+                                  std::string_view window_label) const;
 
  private:
   std::map<std::string, PluginHandler, std::less<>> plugins_;

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "tovel/framework/invoke_response.h"
+#include <tovel/framework/invoke_response.h>
 
 namespace tovel::framework {
 

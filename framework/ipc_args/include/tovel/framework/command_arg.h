@@ -20,7 +20,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "tovel/framework/invoke_payload.h"
+#include <tovel/framework/invoke_payload.h>
 
 namespace tovel::framework {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tovel/url/url.h"
+#include <tovel/url/url.h>
 
 namespace tovel::url {
 

@@ -3,7 +3,7 @@
 #include <expected>
 #include <string>
 
-#include "tovel/process/system_error.h"
+#include <tovel/process/system_error.h>
 
 namespace tovel::process {
 

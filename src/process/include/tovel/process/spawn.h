@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tovel/process/system_error.h"
+#include <tovel/process/system_error.h>
 
 namespace tovel::process {
 

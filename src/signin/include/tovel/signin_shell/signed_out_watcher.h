@@ -1,9 +1,9 @@
 #pragma once
 
-#include <tovel/framework/window.h>
-
 #include <string>
 #include <string_view>
+
+#include <tovel/framework/window.h>
 
 namespace tovel::signin_shell {
 

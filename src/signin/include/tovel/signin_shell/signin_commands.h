@@ -1,6 +1,6 @@
 #pragma once
 
-#include <tovel/framework/invoke.h>
+#include <tovel/framework/invoke_fwd.h>
 
 namespace tovel::signin_shell {
 

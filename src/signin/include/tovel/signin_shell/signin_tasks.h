@@ -1,10 +1,10 @@
 #pragma once
 
-#include <tovel/signin/shared_signin.h>
-
 #include <expected>
 #include <filesystem>
 #include <string>
+
+#include <tovel/signin/shared_signin.h>
 
 namespace tovel::signin_shell {
 

@@ -14,9 +14,6 @@ inline constexpr std::size_t max_speech_chars = 400;
 // Counts characters by their UTF-8 lead bytes, so a cut never splits one.
 [[nodiscard]] std::string_view cut_speech_text(std::string_view text);
 
-// True when `text` holds nothing but Unicode white space (or nothing at all).
-[[nodiscard]] bool is_blank_text(std::string_view text);
-
 // The value after "-r": the page's rate (1.0 is normal, 2.0 twice as fast) mapped
 // onto the client's -100..100 scale. Rates below 0.1 count as 0.1 and rates above
 // 2.0 as 2.0, so the result lies in -90..100.

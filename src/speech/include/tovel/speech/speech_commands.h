@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "tovel/speech/speech_backend.h"
+#include <tovel/speech/speech_backend.h>
 
 namespace tovel::speech {
 

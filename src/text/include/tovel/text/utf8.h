@@ -21,6 +21,9 @@ struct Utf8Step {
 // The step that starts at byte `at` of `text`, which must be before its end.
 [[nodiscard]] Utf8Step read_utf8_step(std::string_view text, std::size_t at);
 
+// True when `text` has no unreadable step: no overlong form, no surrogate, nothing cut short.
+[[nodiscard]] bool is_valid_utf8(std::string_view text);
+
 // `text` with each unreadable step replaced by U+FFFD: always valid UTF-8.
 [[nodiscard]] std::string to_valid_utf8(std::string_view text);
 

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 
-#include "tovel/update/download_slot.h"
-#include "tovel/update/update_progress.h"
+#include <tovel/update/download_slot.h>
+#include <tovel/update/update_progress.h>
 
 namespace tovel::update {
 

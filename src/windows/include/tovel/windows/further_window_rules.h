@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "tovel/windows/window_size.h"
+#include <tovel/windows/window_size.h>
 
 namespace tovel::windows {
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <tovel/process/spawn.h>
-#include <tovel/url/url.h>
-
 #include <expected>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+
+#include <tovel/process/spawn.h>
+#include <tovel/url/url.h>
 
 namespace tovel::windows {
 

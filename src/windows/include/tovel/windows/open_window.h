@@ -1,14 +1,13 @@
 #pragma once
 
-#include <tovel/url/url.h>
-
 #include <expected>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "tovel/windows/window_size.h"
+#include <tovel/url/url.h>
+#include <tovel/windows/window_size.h>
 
 namespace tovel::windows {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <tovel/url/url.h>
-
 #include <expected>
 #include <string>
 #include <string_view>
+
+#include <tovel/url/url.h>
 
 namespace tovel::windows {
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <expected>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "tovel/windows/window_size.h"
+#include <tovel/windows/window_size.h>
 
 namespace tovel::windows {
 
