@@ -8,4 +8,4 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVEL_BUILD_TESTS=OFF -DTOVEL_BUILD_BENCH=OFF
 cmake --build "$build" -j "$(nproc)" --target tovel-pos
-exec "$build/src/tovel-pos" "$@"
+exec "$build/src/program/tovel-pos" "$@"

@@ -17,5 +17,5 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVEL_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" --target tovel-pos startup_floor >/dev/null
-exec python3 "$top/bench/startup/startup_bench.py" --shell "$build/src/tovel-pos" \
+exec python3 "$top/bench/startup/startup_bench.py" --shell "$build/src/program/tovel-pos" \
   --floor "$build/bench/startup/startup_floor" "$@"

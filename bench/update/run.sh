@@ -6,4 +6,4 @@ top=$(cd "$(dirname "$0")/../.." && pwd)
 build=${BUILD_DIR:-$top/build-release}
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target tovel-pos >/dev/null
-exec python3 "$top/bench/update/handover_bench.py" --shell "$build/src/tovel-pos" "$@"
+exec python3 "$top/bench/update/handover_bench.py" --shell "$build/src/program/tovel-pos" "$@"

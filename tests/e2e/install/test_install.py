@@ -2,7 +2,9 @@
 entry that starts the program installed beside it, read by GLib's desktop-entry launcher
 (`gio launch`) as a desktop session would."""
 
+import glob
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -12,6 +14,7 @@ sys.path.insert(0, os.environ["TOVEL_FIXTURES_DIR"])
 import lifecycle  # noqa: E402
 
 BUILD = os.environ["TOVEL_BUILD_DIR"]
+SOURCE = os.environ["TOVEL_SOURCE_DIR"]
 CMAKE = os.environ["TOVEL_CMAKE"]
 ENTRY = "share/applications/tovel-pos.desktop"
 INSTALLED = sorted([
@@ -105,6 +108,23 @@ class InstallTest(unittest.TestCase):
         root = self.install("here", cwd=work)
         self.assertEqual(self.exec_line(root), [f"Exec={root}/bin/tovel-pos %u"])
         self.assert_entry_starts_the_installed_program(root)
+
+
+class ScriptProgramsTest(unittest.TestCase):
+    """The README's run command and the benchmarks' scripts start programs of the build folder by
+    their paths; a program moved to another folder must take the scripts with it."""
+
+    def test_every_program_a_script_starts_is_built_there(self):
+        scripts = [os.path.join(SOURCE, "tools/run.sh")] + sorted(glob.glob(os.path.join(SOURCE, "bench/*/run.sh")))
+        named = []
+        for script in scripts:
+            with open(script) as f:
+                for rel in re.findall(r'"\$build/([^"$]+)"', f.read()):
+                    named.append(rel)
+                    path = os.path.join(BUILD, rel)
+                    with self.subTest(script=os.path.relpath(script, SOURCE), program=rel):
+                        self.assertTrue(os.path.isfile(path) and os.access(path, os.X_OK), path)
+        self.assertIn("src/program/tovel-pos", named)
 
 
 if __name__ == "__main__":

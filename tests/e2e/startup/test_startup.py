@@ -155,7 +155,7 @@ class StartupTest(harness.ShellTestCase):
         # WebKit asks for the screen with the same request type as for the camera; the camera stays
         # granted to the application host, the screen is refused to every page.
         self.run_shell([f"https://{APP}/permissions.html?screen=1"],
-                       env={**NO_LOCALE, "LANG": "C", "LD_PRELOAD": PROBE})
+                       env={**NO_LOCALE, "LANG": "C", **preload.environment(PROBE)})
         report = self.wait_for_report(lambda r: r["body"]["kind"] == "permissions", what="the permission answers")
         self.assertEqual(report["body"]["data"], {"location": "allowed", "camera": "allowed"})
         self.wait_for_report(lambda r: r["body"]["kind"] == "screen-ready", what="the page's screen button")
