@@ -10,21 +10,15 @@
 #   tovel_fuzz_target(<name> <library>...)
 #       The fuzz target <name>.cpp of the calling folder, linked with the instrumented code.
 #
-# Each folder includes this file and returns when tovel_fuzz_enabled is off.
+# tests/CMakeLists.txt includes this file once and adds the fuzz folders when tovel_fuzz_enabled.
 
 set(tovel_fuzz_enabled OFF)
 if(TOVEL_BUILD_FUZZ)
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     set(tovel_fuzz_enabled ON)
-    if(NOT TARGET tovel_fuzz)
-      add_custom_target(tovel_fuzz)
-    endif()
+    add_custom_target(tovel_fuzz)
   else()
-    get_property(told GLOBAL PROPERTY tovel_fuzz_skip_told)
-    if(NOT told)
-      message(STATUS "Fuzz targets skipped: libFuzzer needs clang (see tests/fuzz/run.sh)")
-      set_property(GLOBAL PROPERTY tovel_fuzz_skip_told TRUE)
-    endif()
+    message(STATUS "Fuzz targets skipped: libFuzzer needs clang (see tests/fuzz/run.sh)")
   endif()
 endif()
 
